@@ -1,0 +1,87 @@
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+TDialogHook& dialogHook() {
+    static TDialogHook hook;
+    return hook;
+}
+} // namespace
+
+TDialogHook SetDialogHook(TDialogHook hook) {
+    TDialogHook old = std::move(dialogHook());
+    dialogHook() = std::move(hook);
+    return old;
+}
+
+TModalResult ShowDialog(const TDialogRequest& request, QWidget* parent) {
+    if (dialogHook())
+        return dialogHook()(request);
+
+    QMessageBox box(parent);
+    box.setWindowTitle(request.caption);
+    box.setText(request.text);
+    box.setTextFormat(Qt::PlainText);
+    switch (request.type) {
+    case TMsgDlgType::mtWarning: box.setIcon(QMessageBox::Warning); break;
+    case TMsgDlgType::mtError: box.setIcon(QMessageBox::Critical); break;
+    case TMsgDlgType::mtInformation: box.setIcon(QMessageBox::Information); break;
+    case TMsgDlgType::mtConfirmation: box.setIcon(QMessageBox::Question); break;
+    case TMsgDlgType::mtCustom: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    QList<QPushButton*> buttons;
+    for (const TDialogButton& b : request.buttons)
+        buttons.append(box.addButton(b.caption, QMessageBox::ActionRole));
+    if (request.defaultIndex >= 0 && request.defaultIndex < buttons.size())
+        box.setDefaultButton(buttons[request.defaultIndex]);
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (request.buttons[i].result == request.escapeResult) {
+            box.setEscapeButton(buttons[i]);
+            break;
+        }
+    }
+    box.exec();
+    const int index = buttons.indexOf(static_cast<QPushButton*>(box.clickedButton()));
+    return index >= 0 ? request.buttons[index].result : request.escapeResult;
+}
+
+QString ApplicationTitleFor(const QString& exePath, bool windowsRules) {
+    qsizetype cut = exePath.lastIndexOf(QLatin1Char('/'));
+    if (windowsRules)
+        cut = std::max(cut, exePath.lastIndexOf(QLatin1Char('\\')));
+    QString name = exePath.mid(cut + 1);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+QString ApplicationTitle() {
+#ifdef Q_OS_WIN
+    const bool windowsRules = true;
+#else
+    const bool windowsRules = false;
+#endif
+    return ApplicationTitleFor(QCoreApplication::applicationFilePath(), windowsRules);
+}
+
+QString ErrorBoxText(const QString& message) {
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void ShowErrorBox(const QString& message, QWidget* parent) {
+    TDialogRequest request;
+    request.type = TMsgDlgType::mtError;
+    request.caption = ApplicationTitle();
+    request.text = ErrorBoxText(message);
+    request.buttons = {{QStringLiteral("OK"), mrOk}};
+    request.escapeResult = mrOk;
+    ShowDialog(request, parent);
+}

@@ -1,0 +1,63 @@
+// Message boxes: the typed dialog with its own buttons, the error box that
+// shows uncaught errors, and the application's default title.
+//
+// Every box goes through ShowDialog, so a test can answer boxes without a
+// person (SetDialogHook) and see exactly what would have been shown.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+enum TModalResult {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrClose = 8,
+};
+
+struct TDialogButton {
+    QString caption; // "&" marks the access key
+    TModalResult result;
+};
+
+struct TDialogRequest {
+    TMsgDlgType type = TMsgDlgType::mtCustom; // mtCustom: no icon
+    QString caption;                          // window title
+    QString text;
+    QList<TDialogButton> buttons;
+    int defaultIndex = 0;                  // index into buttons
+    TModalResult escapeResult = mrCancel; // what Esc or the close box answers
+};
+
+// Answers a box instead of a person; the box is then never shown.
+using TDialogHook = std::function<TModalResult(const TDialogRequest&)>;
+
+// Installs (or, with an empty hook, removes) the hook; returns the old one.
+TDialogHook SetDialogHook(TDialogHook hook);
+
+// Shows the box modally and returns the answer: the result of the button
+// pressed, or escapeResult when the box was closed by Esc or its close box.
+TModalResult ShowDialog(const TDialogRequest& request, QWidget* parent = nullptr);
+
+// The default title made from an executable's path: its file name up to the
+// first ".", every character after the first in lower case.
+// windowsRules: "\" and "/" both end a folder part (else only "/").
+QString ApplicationTitleFor(const QString& exePath, bool windowsRules);
+// The running program's default title.
+QString ApplicationTitle();
+
+// The error box's text: the message, with "." appended when the code of its
+// last character is above that of ".".
+QString ErrorBoxText(const QString& message);
+// The error box: that text, the application title, OK, the error icon.
+void ShowErrorBox(const QString& message, QWidget* parent = nullptr);

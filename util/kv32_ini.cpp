@@ -1,0 +1,1 @@
+#include "kv32_ini.h"
