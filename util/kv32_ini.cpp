@@ -76,7 +76,9 @@ public:
 // What a read returns at most, as the system's profile reader does.
 constexpr qsizetype kMaxIniValueLength = 2047;
 
-bool startsWithUtf8Bom(const QByteArray& data) { return data.startsWith("\xEF\xBB\xBF"); }
+bool startsWithUtf8Bom(const QByteArray& data) {
+    return data.startsWith("\xEF\xBB\xBF");
+}
 
 bool isIniComment(const QByteArray& trimmedLine) {
     return trimmedLine.startsWith(';') || trimmedLine.startsWith('#');
@@ -134,7 +136,9 @@ QSize& testWorkArea() {
 
 // Coordinates and sizes handed to the window stay in the range the window
 // system can hold, whatever the settings file says.
-int windowCoordinate(int value) { return std::clamp(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
+int windowCoordinate(int value) {
+    return std::clamp(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
 
 QString geometryValue(const QWidget* form) {
     const QRect outer = form->frameGeometry();
@@ -145,10 +149,18 @@ QString geometryValue(const QWidget* form) {
         .arg(outer.height());
 }
 
-int outerLeft(const QWidget* form) { return form->frameGeometry().x(); }
-int outerTop(const QWidget* form) { return form->frameGeometry().y(); }
-int outerWidth(const QWidget* form) { return form->frameGeometry().width(); }
-int outerHeight(const QWidget* form) { return form->frameGeometry().height(); }
+int outerLeft(const QWidget* form) {
+    return form->frameGeometry().x();
+}
+int outerTop(const QWidget* form) {
+    return form->frameGeometry().y();
+}
+int outerWidth(const QWidget* form) {
+    return form->frameGeometry().width();
+}
+int outerHeight(const QWidget* form) {
+    return form->frameGeometry().height();
+}
 
 void setOuterLeft(QWidget* form, int left) {
     form->move(windowCoordinate(left), outerTop(form));
@@ -274,7 +286,9 @@ QString IniFileNameFor(const QString& exePath, bool windowsRules) {
     return (dot >= 0 ? exePath.left(dot) : exePath) + QStringLiteral(".INI");
 }
 
-void SetAppPathForTesting(const QString& exePath) { testAppPath() = exePath; }
+void SetAppPathForTesting(const QString& exePath) {
+    testAppPath() = exePath;
+}
 
 QString AppExePath() {
     if (!testAppPath().isEmpty())
@@ -282,9 +296,13 @@ QString AppExePath() {
     return QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
 }
 
-QString GetAppFolder() { return AppFolderFor(AppExePath(), kWindowsPathRules); }
+QString GetAppFolder() {
+    return AppFolderFor(AppExePath(), kWindowsPathRules);
+}
 
-QString GetAppName() { return AppNameFor(AppExePath(), kWindowsPathRules); }
+QString GetAppName() {
+    return AppNameFor(AppExePath(), kWindowsPathRules);
+}
 
 QString GetIniFileName() {
     try {
@@ -418,7 +436,9 @@ QSize WorkAreaSize() {
     return QSize(INT_MAX, INT_MAX); // no screen: nothing to keep the window within
 }
 
-void SetWorkAreaForTesting(const QSize& size) { testWorkArea() = size; }
+void SetWorkAreaForTesting(const QSize& size) {
+    testWorkArea() = size;
+}
 
 void SaveFormGeometry(QWidget* form, const QString& iniFileName) {
     const QString fileName = iniFileName.isEmpty() ? GetIniFileName() : iniFileName;
@@ -541,7 +561,9 @@ QDateTime TDateTimeToQDateTime(TDateTime value) {
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
-QDate TDateTimeToQDate(TDateTime value) { return TDateTimeToQDateTime(value).date(); }
+QDate TDateTimeToQDate(TDateTime value) {
+    return TDateTimeToQDateTime(value).date();
+}
 
 TDateTime QDateTimeToTDateTime(const QDateTime& value) {
     if (!value.isValid())

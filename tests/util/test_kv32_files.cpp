@@ -180,19 +180,13 @@ TEST_F(Files, GetFileDateFindsFoldersHiddenFilesAndWildcards) {
         const char* name;
         QDateTime read; // invalid: no date
     } cases[] = {
-        {"Base 2016", folderTime},
-        {".cache.dat", hiddenTime},
-        {"CIS.txt", cisTime},
-        {"*.txt", cisTime},
-        {"C?S.*", cisTime},
-        {"*.dat", hiddenTime},
-        {"Base*", folderTime},
-        {"*.TXT", kWindowsPathRules ? cisTime : QDateTime()},
-        {"absent.txt", QDateTime()},
-        {"*.pdf", QDateTime()},
+        {"Base 2016", folderTime},   {".cache.dat", hiddenTime},
+        {"CIS.txt", cisTime},        {"*.txt", cisTime},
+        {"C?S.*", cisTime},          {"*.dat", hiddenTime},
+        {"Base*", folderTime},       {"*.TXT", kWindowsPathRules ? cisTime : QDateTime()},
+        {"absent.txt", QDateTime()}, {"*.pdf", QDateTime()},
         {"[CB]*", QDateTime()}, // brackets are plain characters
-        {"*/CIS.txt", QDateTime()},
-        {"Base 2016/", QDateTime()},
+        {"*/CIS.txt", QDateTime()},  {"Base 2016/", QDateTime()},
     };
     for (const Case& c : cases) {
         const TDateTime date = GetFileDate(path(c.name));

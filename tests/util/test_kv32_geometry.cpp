@@ -41,13 +41,19 @@ TEST(StrictStrToInt, TakesAnOptionalMinusAndDecimalDigitsWithinTheSigned32BitRan
     struct Good {
         const char* text;
         int value;
-    } good[] = {{"0", 0},   {"-0", 0},       {"700", 700},         {"-1200", -1200},
-                {"007", 7}, {"2147483647", INT_MAX}, {"-2147483648", INT_MIN}};
+    } good[] = {{"0", 0},
+                {"-0", 0},
+                {"700", 700},
+                {"-1200", -1200},
+                {"007", 7},
+                {"2147483647", INT_MAX},
+                {"-2147483648", INT_MIN}};
     for (const Good& c : good)
         EXPECT_EQ(StrictStrToInt(QString::fromUtf8(c.text)), c.value) << c.text;
 
-    const char* bad[] = {"",  "-",  "+5", " 5", "5 ", "$10", "0x10", "x10", "1e3", "abc",
-                         "1.0", "--1", "2147483648", "-2147483649", "99999999999999999999",
+    const char* bad[] = {"",        "-",    "+5",         " 5",          "5 ",
+                         "$10",     "0x10", "x10",        "1e3",         "abc",
+                         "1.0",     "--1",  "2147483648", "-2147483649", "99999999999999999999",
                          "\xD9\xA3"}; // an Arabic-Indic digit three
     for (const char* text : bad) {
         const QString t = QString::fromUtf8(text);
@@ -55,8 +61,8 @@ TEST(StrictStrToInt, TakesAnOptionalMinusAndDecimalDigitsWithinTheSigned32BitRan
             StrictStrToInt(t);
             ADD_FAILURE() << "accepted \"" << text << '"';
         } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message(),
-                      QStringLiteral("''") + t + QStringLiteral("'' n'est pas une valeur entière valide"));
+            EXPECT_EQ(e.Message(), QStringLiteral("''") + t +
+                                       QStringLiteral("'' n'est pas une valeur entière valide"));
         }
     }
 }
@@ -93,7 +99,8 @@ TEST_F(WindowGeometry, IsSavedAsFourIntegersUnderTheProgramName) {
     place(QRect(100, 50, 700, 480));
     SaveFormGeometry(&form);
     EXPECT_EQ(stored(), QStringLiteral("100:50:700:480"));
-    EXPECT_EQ(readBytes(dir.filePath("Outil.INI")), QByteArray("[Outil]\nForm_CIS=100:50:700:480\n"));
+    EXPECT_EQ(readBytes(dir.filePath("Outil.INI")),
+              QByteArray("[Outil]\nForm_CIS=100:50:700:480\n"));
 
     place(QRect(-1200, 0, 640, 400));
     SaveFormGeometry(&form, dir.filePath("Outil.INI"));

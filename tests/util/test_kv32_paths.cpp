@@ -50,9 +50,9 @@ TEST(ProgramPaths, TheFolderEndsWithExactlyOneDelimiter) {
         const QString folder = AppFolderFor(QString::fromUtf8(c.exe), c.windows);
         const QChar delimiter = c.windows ? u'\\' : u'/';
         ASSERT_GE(folder.size(), 2) << c.exe;
-        const bool endsOnce =
-            (folder.endsWith(delimiter) || folder.endsWith(u'/')) &&
-            folder[folder.size() - 2] != u'\\' && folder[folder.size() - 2] != u'/';
+        const bool endsOnce = (folder.endsWith(delimiter) || folder.endsWith(u'/')) &&
+                              folder[folder.size() - 2] != u'\\' &&
+                              folder[folder.size() - 2] != u'/';
         EXPECT_TRUE(endsOnce) << c.exe << " -> " << folder.toStdString();
     }
 }

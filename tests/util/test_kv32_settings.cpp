@@ -111,10 +111,10 @@ TEST_F(SettingsFile, AWriteKeepsEveryOtherEntrySectionAndComment) {
     WriteIniString("Nouvelle", "clé", "x", ini);
 
     const QByteArray text = readBytes(ini);
-    for (const char* line : {"; Réglages de l'outil", "[Outil]", "; position de la fenêtre",
-                             "Form_CIS=1:2:3:4", "Autre=valeur", "[ANSM]",
-                             "CIS.TXT=/data/nouveau.txt", "[Divers]", "clé=été",
-                             "; fin du fichier", "[Nouvelle]"}) {
+    for (const char* line :
+         {"; Réglages de l'outil", "[Outil]", "; position de la fenêtre", "Form_CIS=1:2:3:4",
+          "Autre=valeur", "[ANSM]", "CIS.TXT=/data/nouveau.txt", "[Divers]", "clé=été",
+          "; fin du fichier", "[Nouvelle]"}) {
         EXPECT_TRUE(text.contains(QByteArray(line) + '\n')) << line << "\n" << text.toStdString();
     }
     EXPECT_FALSE(text.contains("ancien")) << text.toStdString();
@@ -127,7 +127,8 @@ TEST_F(SettingsFile, AnEmptyNameMeansTheProgramsOwnSettingsFile) {
     SetAppPathForTesting(dir.filePath(QStringLiteral("Outil.bin")));
     ASSERT_EQ(GetIniFileName(), ini);
     WriteIniString("ANSM", "CIS.TXT", "/par/défaut");
-    EXPECT_EQ(ReadIniString("ANSM", "CIS.TXT", "", GetIniFileName()), QStringLiteral("/par/défaut"));
+    EXPECT_EQ(ReadIniString("ANSM", "CIS.TXT", "", GetIniFileName()),
+              QStringLiteral("/par/défaut"));
     WriteIniString("ANSM", "CIS.TXT", "/explicite", GetIniFileName());
     EXPECT_EQ(ReadIniString("ANSM", "CIS.TXT", ""), QStringLiteral("/explicite"));
     EXPECT_TRUE(QFileInfo::exists(ini));

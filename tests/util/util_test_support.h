@@ -68,7 +68,9 @@ public:
     }
     ObeyFileModes(const ObeyFileModes&) = delete;
     ObeyFileModes& operator=(const ObeyFileModes&) = delete;
-    bool ok() const { return m_ok; }
+    bool ok() const {
+        return m_ok;
+    }
 
 private:
     bool m_ok = true;
