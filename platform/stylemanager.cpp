@@ -112,6 +112,9 @@ bool TStyleManager::TrySetStyle(const QString& name, bool showErrorBox) {
     if (QStyle* base = QStyleFactory::create(style->baseStyle))
         QApplication::setStyle(base);
     QApplication::setPalette(style->palette);
+    // Fonts and palettes that windows set keep reaching their children
+    // under the style sheet.
+    QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles, true);
     qApp->setStyleSheet(style->styleSheet);
     activeStyle() = style->name;
     return true;
