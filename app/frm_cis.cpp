@@ -30,7 +30,8 @@ TForm_CIS::TForm_CIS(QWidget* parent) : QMainWindow(parent) {
     JvDragDrop1->setDropTarget(this);
 
     bindEvents();
-    // Menu shortcuts come before the focused control (see eventFilter).
+    // Menu shortcuts come before the focused control, and every typed
+    // character passes the key preview first (see eventFilter).
     qApp->installEventFilter(this);
 }
 
@@ -90,11 +91,6 @@ void TForm_CIS::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (event->spontaneous())
         return; // shown again by the window system (restored): not a showing
-    // Every key typed in the window passes the key preview first.
-    if (windowHandle() && windowHandle() != m_previewedWindow) {
-        windowHandle()->installEventFilter(this);
-        m_previewedWindow = windowHandle();
-    }
     RunShowingErrors([this] {
         FormShow();
         return true;
@@ -179,8 +175,9 @@ void TForm_CIS::keyPressEvent(QKeyEvent* event) {
 bool TForm_CIS::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride)
         return menuShortcutOverride(watched, static_cast<QKeyEvent*>(event));
-    if (event->type() == QEvent::KeyPress && watched == m_previewedWindow &&
-        watched == windowHandle())
+    // A key typed in the window reaches its window-system window first,
+    // before the focused control.
+    if (event->type() == QEvent::KeyPress && watched && watched == windowHandle())
         return keyPreview(static_cast<QKeyEvent*>(event));
     return QMainWindow::eventFilter(watched, event);
 }

@@ -94,7 +94,6 @@ private:
     bool menuShortcutOverride(QObject* receiver, QKeyEvent* event);
 
     bool m_shownOnce = false;
-    QWindow* m_previewedWindow = nullptr;
 };
 
 // The main window, from its creation at start-up on.

@@ -58,7 +58,10 @@ void ApplicationTerminate() {
 
 bool ApplicationTerminated() { return terminated(); }
 
-void ResetApplicationTerminated() { terminated() = false; }
+void ResetApplicationTerminated() {
+    terminated() = false;
+    sessionEnding() = false;
+}
 
 bool TSessionEndGuard::SessionEnding() { return sessionEnding(); }
 

@@ -31,7 +31,7 @@ QString ErrorMessage(const std::exception& error);
 // handler has returned. No window is closed and no close handler runs.
 void ApplicationTerminate();
 bool ApplicationTerminated();
-// Forgets an earlier Terminate (for tests).
+// Forgets an earlier Terminate and session end (for tests).
 void ResetApplicationTerminated();
 
 // Keeps the desktop's request to end the program (the user logging off, the
