@@ -6,7 +6,9 @@ void TForm_CIS::FormCreate() {}
 
 void TForm_CIS::FormShow() {}
 
-void TForm_CIS::FormClose(TCloseAction& Action) { (void)Action; }
+void TForm_CIS::FormClose(TCloseAction& Action) {
+    (void)Action;
+}
 
 void TForm_CIS::INI_GETExecute() {}
 

@@ -22,7 +22,11 @@ static int ProgramMain(int argc, char** argv) {
     // The loop shows the main window and runs until the application ends.
     Form_CIS->show();
     application.Run();
+    // The main window goes with the application object; no handler runs.
+    delete Form_CIS;
     return 0;
 }
 
-int main(int argc, char** argv) { return ProgramMain(argc, argv); }
+int main(int argc, char** argv) {
+    return ProgramMain(argc, argv);
+}

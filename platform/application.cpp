@@ -56,14 +56,18 @@ void ApplicationTerminate() {
     QCoreApplication::exit(0);
 }
 
-bool ApplicationTerminated() { return terminated(); }
+bool ApplicationTerminated() {
+    return terminated();
+}
 
 void ResetApplicationTerminated() {
     terminated() = false;
     sessionEnding() = false;
 }
 
-bool TSessionEndGuard::SessionEnding() { return sessionEnding(); }
+bool TSessionEndGuard::SessionEnding() {
+    return sessionEnding();
+}
 
 bool TSessionEndGuard::eventFilter(QObject* watched, QEvent* event) {
     // The desktop's end request reaches the application as a Quit event,
@@ -84,9 +88,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 #ifndef QT_NO_SESSIONMANAGER
     // Nothing to save for the session: the settings are written only when
     // the user closes the main window.
-    connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) {
-        sessionEnding() = true;
-    });
+    connect(this, &QGuiApplication::commitDataRequest, this,
+            [](QSessionManager&) { sessionEnding() = true; });
 #endif
 }
 

@@ -22,6 +22,43 @@ private:
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(std::numeric_limits<int>::max());
+    // Written by code: the start of the text shows, not its end.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (m_userInput == 0)
+            setCursorPosition(0);
+    });
+}
+
+// What the user does to the text (typing, pasting, undoing, dropping)
+// passes through these; a change outside them was written by code.
+void TEdit::keyPressEvent(QKeyEvent* event) {
+    ++m_userInput;
+    QLineEdit::keyPressEvent(event);
+    --m_userInput;
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* event) {
+    ++m_userInput;
+    QLineEdit::inputMethodEvent(event);
+    --m_userInput;
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* event) {
+    ++m_userInput;
+    QLineEdit::mouseReleaseEvent(event);
+    --m_userInput;
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+    ++m_userInput;
+    QLineEdit::contextMenuEvent(event);
+    --m_userInput;
+}
+
+void TEdit::dropEvent(QDropEvent* event) {
+    ++m_userInput;
+    QLineEdit::dropEvent(event);
+    --m_userInput;
 }
 
 void TEdit::setCharCase(TEditCharCase charCase) {

@@ -1,5 +1,6 @@
 // A one-line edit field: a line edit with a letter-case setting and no
-// length limit.
+// length limit. A text written by code shows from its start, as a text
+// typed by the user shows around the cursor.
 #pragma once
 
 #include <QLineEdit>
@@ -21,6 +22,14 @@ public:
     // accents stay (é becomes É), ß stays ß.
     static QString ApplyCharCase(const QString& text, TEditCharCase charCase);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     TEditCharCase m_charCase = ecNormal;
+    int m_userInput = 0; // inside a user's action on the text
 };

@@ -12,13 +12,21 @@ int TGauge::PercentDone(int minValue, int maxValue, int progress) {
     return int(done * 100 / (qint64(maxValue) - minValue));
 }
 
-int TGauge::PercentDone() const { return PercentDone(m_min, m_max, m_progress); }
+int TGauge::PercentDone() const {
+    return PercentDone(m_min, m_max, m_progress);
+}
 
-void TGauge::setMinValue(int value) { setValues(value, std::max(value, m_max), m_progress); }
+void TGauge::setMinValue(int value) {
+    setValues(value, std::max(value, m_max), m_progress);
+}
 
-void TGauge::setMaxValue(int value) { setValues(std::min(value, m_min), value, m_progress); }
+void TGauge::setMaxValue(int value) {
+    setValues(std::min(value, m_min), value, m_progress);
+}
 
-void TGauge::setProgress(int value) { setValues(m_min, m_max, value); }
+void TGauge::setProgress(int value) {
+    setValues(m_min, m_max, value);
+}
 
 void TGauge::setValues(int minValue, int maxValue, int progress) {
     const int before = PercentDone();

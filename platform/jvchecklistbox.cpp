@@ -78,8 +78,7 @@ void TCheckListModel::Clear() {
 
 class TCheckListDelegate : public QStyledItemDelegate {
 public:
-    explicit TCheckListDelegate(TJvCheckListBox* list)
-        : QStyledItemDelegate(list), m_list(list) {}
+    explicit TCheckListDelegate(TJvCheckListBox* list) : QStyledItemDelegate(list), m_list(list) {}
 
     // With rows of one size the list asks for one size only; it is made
     // as wide as the widest line, so that no line is cut off.
@@ -120,16 +119,22 @@ void TJvCheckListBox::checkIndex(int index) const {
         throw EListError(QStringLiteral("Index de liste hors limites (%1)").arg(index));
 }
 
-int TJvCheckListBox::Count() const { return int(m_model->Lines().size()); }
+int TJvCheckListBox::Count() const {
+    return int(m_model->Lines().size());
+}
 
 QString TJvCheckListBox::Item(int index) const {
     checkIndex(index);
     return m_model->Lines()[index];
 }
 
-const QStringList& TJvCheckListBox::Items() const { return m_model->Lines(); }
+const QStringList& TJvCheckListBox::Items() const {
+    return m_model->Lines();
+}
 
-QString TJvCheckListBox::CurrentItem() const { return Item(ItemIndex()); }
+QString TJvCheckListBox::CurrentItem() const {
+    return Item(ItemIndex());
+}
 
 int TJvCheckListBox::ItemIndex() const {
     const QModelIndex current = currentIndex();
@@ -161,7 +166,7 @@ bool TJvCheckListBox::Selected(int index) const {
 void TJvCheckListBox::setSelected(int index, bool selected) {
     checkIndex(index);
     selectionModel()->select(m_model->index(index), selected ? QItemSelectionModel::Select
-                                                              : QItemSelectionModel::Deselect);
+                                                             : QItemSelectionModel::Deselect);
 }
 
 QList<int> TJvCheckListBox::SelectedRows() const {
@@ -173,9 +178,13 @@ QList<int> TJvCheckListBox::SelectedRows() const {
     return rows;
 }
 
-void TJvCheckListBox::Clear() { m_model->Clear(); }
+void TJvCheckListBox::Clear() {
+    m_model->Clear();
+}
 
-void TJvCheckListBox::Add(const QString& line) { m_model->Append(line); }
+void TJvCheckListBox::Add(const QString& line) {
+    m_model->Append(line);
+}
 
 void TJvCheckListBox::SetItems(const QStringList& lines, const std::vector<bool>& checked,
                                const QList<int>& selectedRows) {

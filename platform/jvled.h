@@ -35,6 +35,6 @@ private:
     void repaintNow();
 
     bool m_status = true;
-    QColor m_colorOn = QColor(0, 255, 0); // lime
+    QColor m_colorOn = QColor(0, 255, 0);  // lime
     QColor m_colorOff = QColor(255, 0, 0); // red
 };

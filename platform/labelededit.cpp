@@ -12,9 +12,13 @@ TLabeledEdit::TLabeledEdit(QWidget* parent) : TEdit(parent) {
     placeLabel();
 }
 
-TLabeledEdit::~TLabeledEdit() { delete m_label; }
+TLabeledEdit::~TLabeledEdit() {
+    delete m_label;
+}
 
-QString TLabeledEdit::EditLabelCaption() const { return m_label ? m_label->text() : QString(); }
+QString TLabeledEdit::EditLabelCaption() const {
+    return m_label ? m_label->text() : QString();
+}
 
 void TLabeledEdit::setEditLabelCaption(const QString& caption) {
     if (!m_label)

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPointer>
 
-
 class TLabeledEdit : public TEdit {
     Q_OBJECT
     Q_PROPERTY(QString EditLabelCaption READ EditLabelCaption WRITE setEditLabelCaption)

@@ -62,9 +62,13 @@ QLabel* TStatusBar::Panel(int index) const {
     return m_panels[index];
 }
 
-QString TStatusBar::PanelText(int index) const { return Panel(index)->text(); }
+QString TStatusBar::PanelText(int index) const {
+    return Panel(index)->text();
+}
 
-void TStatusBar::SetPanelText(int index, const QString& text) { Panel(index)->setText(text); }
+void TStatusBar::SetPanelText(int index, const QString& text) {
+    Panel(index)->setText(text);
+}
 
 TStatusBar::TStatusPanelBevel TStatusBar::PanelBevel(int index) const {
     Panel(index);
@@ -81,4 +85,6 @@ void TStatusBar::setSizeGrip(bool on) {
     m_grip->setVisible(on);
 }
 
-QSize TStatusBar::sizeHint() const { return {300, 19}; }
+QSize TStatusBar::sizeHint() const {
+    return {300, 19};
+}

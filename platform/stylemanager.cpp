@@ -38,9 +38,13 @@ void readColors(const QJsonObject& colors, QPalette::ColorGroup group, QPalette&
 }
 } // namespace
 
-QString TStyleManager::StyleFolder() { return styleFolder(); }
+QString TStyleManager::StyleFolder() {
+    return styleFolder();
+}
 
-void TStyleManager::SetStyleFolder(const QString& folder) { styleFolder() = folder; }
+void TStyleManager::SetStyleFolder(const QString& folder) {
+    styleFolder() = folder;
+}
 
 std::optional<TStyleDefinition> TStyleManager::readDefinition(const QString& path) {
     QFile file(path);
@@ -77,8 +81,8 @@ std::optional<TStyleDefinition> TStyleManager::readDefinition(const QString& pat
 QStringList TStyleManager::StyleNames() {
     QStringList names;
     const QDir folder(styleFolder());
-    for (const QString& entry : folder.entryList({QStringLiteral("*.json")}, QDir::Files,
-                                                 QDir::Name))
+    for (const QString& entry :
+         folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
         if (const auto style = readDefinition(folder.filePath(entry)))
             names.append(style->name);
     return names;
@@ -86,8 +90,8 @@ QStringList TStyleManager::StyleNames() {
 
 std::optional<TStyleDefinition> TStyleManager::FindStyle(const QString& name) {
     const QDir folder(styleFolder());
-    for (const QString& entry : folder.entryList({QStringLiteral("*.json")}, QDir::Files,
-                                                 QDir::Name)) {
+    for (const QString& entry :
+         folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         auto style = readDefinition(folder.filePath(entry));
         if (style && style->name.compare(name, Qt::CaseInsensitive) == 0)
             return style;
@@ -120,4 +124,6 @@ bool TStyleManager::TrySetStyle(const QString& name, bool showErrorBox) {
     return true;
 }
 
-QString TStyleManager::ActiveStyleName() { return activeStyle(); }
+QString TStyleManager::ActiveStyleName() {
+    return activeStyle();
+}

@@ -172,9 +172,9 @@ TEST(FormDefinition, TheProductArea) {
     QStringList order;
     for (TLabeledEdit* edit : form.findChildren<TLabeledEdit*>())
         order << edit->objectName();
-    EXPECT_EQ(order, (QStringList{"Edit_CIP", "Edit_NOM", "EDIT_VOIE", "EDIT_commecialise",
-                                  "edit_AUTORISATION", "edit_PROCEDURE", "edit_FORME",
-                                  "edit_NUM"}));
+    EXPECT_EQ(order,
+              (QStringList{"Edit_CIP", "Edit_NOM", "EDIT_VOIE", "EDIT_commecialise",
+                           "edit_AUTORISATION", "edit_PROCEDURE", "edit_FORME", "edit_NUM"}));
 
     EXPECT_EQ(form.JvLED_AUT->geometry(), QRect(545, 57, 17, 17));
     EXPECT_EQ(form.JvLED_COMM->geometry(), QRect(545, 102, 17, 17));

@@ -179,9 +179,9 @@ TEST_F(FormEvents, MenuShortcutsWinOverTheFocusedControl) {
     // The search field did not copy its own text.
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("avant"));
 
-    for (QWidget* w : {static_cast<QWidget*>(form.Edit_CIP),
-                       static_cast<QWidget*>(form.JvCheckListBox1),
-                       static_cast<QWidget*>(form.btn_SEARCH)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(form.Edit_CIP), static_cast<QWidget*>(form.JvCheckListBox1),
+          static_cast<QWidget*>(form.btn_SEARCH)}) {
         focus(w);
         form.calls.clear();
         key(Qt::Key_C, Qt::ControlModifier);
@@ -204,9 +204,9 @@ TEST_F(FormEvents, EveryTypedCharacterReachesFormKeyPressFirst) {
     EXPECT_EQ(form.Edit1->text(), QStringLiteral("A"));
 
     // Esc reaches it from any control.
-    for (QWidget* w : {static_cast<QWidget*>(form.Edit1), static_cast<QWidget*>(form.Edit_NOM),
-                       static_cast<QWidget*>(form.JvCheckListBox1),
-                       static_cast<QWidget*>(form.btn_close)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(form.Edit1), static_cast<QWidget*>(form.Edit_NOM),
+          static_cast<QWidget*>(form.JvCheckListBox1), static_cast<QWidget*>(form.btn_close)}) {
         focus(w);
         form.calls.clear();
         key(Qt::Key_Escape);
@@ -284,7 +284,9 @@ TEST_F(FormEvents, TheSessionsEndClosesWithoutTheCloseHandler) {
 }
 
 TEST_F(FormEvents, AnErrorInTheCreationHandlerIsShownAndCreationCompletes) {
-    form.onCreate = [] { throw EConvertError(QStringLiteral("''12a'' n'est pas une valeur entière valide")); };
+    form.onCreate = [] {
+        throw EConvertError(QStringLiteral("''12a'' n'est pas une valeur entière valide"));
+    };
     form.DoCreate();
     EXPECT_EQ(boxes, QStringList{QStringLiteral("''12a'' n'est pas une valeur entière valide.")});
 }

@@ -116,9 +116,8 @@ TEST_F(StartUpTest, AMissingStyleIsReportedOverTheSplashAndStartUpGoesOn) {
 }
 
 TEST_F(StartUpTest, AnErrorInTheCreationHandlerIsShownOverTheSplashAndStartUpGoesOn) {
-    SpyForm* form = startUp([] {
-        throw EConvertError(QStringLiteral("''abc'' n'est pas une valeur entière valide"));
-    });
+    SpyForm* form = startUp(
+        [] { throw EConvertError(QStringLiteral("''abc'' n'est pas une valeur entière valide")); });
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, QStringLiteral("''abc'' n'est pas une valeur entière valide."));
     EXPECT_EQ(boxes[0].caption, ApplicationTitle());
@@ -130,10 +129,9 @@ TEST_F(StartUpTest, AnErrorInTheCreationHandlerIsShownOverTheSplashAndStartUpGoe
 }
 
 TEST_F(StartUpTest, AnyOtherStartUpErrorLeavesStartUp) {
-    EXPECT_THROW(StartUp([]() -> TForm_CIS* {
-                     throw EFOpenError(QStringLiteral("définition illisible"));
-                 }),
-                 EFOpenError);
+    EXPECT_THROW(
+        StartUp([]() -> TForm_CIS* { throw EFOpenError(QStringLiteral("définition illisible")); }),
+        EFOpenError);
     // The splash is not hidden first: the program ends with the fatal box.
     ASSERT_NE(SplashScreen, nullptr);
     EXPECT_TRUE(SplashScreen->isVisible());
@@ -159,9 +157,8 @@ TEST(SplashScreenWindow, BorderlessWhiteCentredWithTheLogoOverTheLine) {
     EXPECT_EQ(splash.font().pointSize(), 8);
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(splash.frameGeometry().topLeft(),
-              QPoint(screen.left() + (screen.width() - 239) / 2,
-                     screen.top() + (screen.height() - 105) / 2));
+    EXPECT_EQ(splash.frameGeometry().topLeft(), QPoint(screen.left() + (screen.width() - 239) / 2,
+                                                       screen.top() + (screen.height() - 105) / 2));
     splash.PaintNow();
 }
 

@@ -7,10 +7,17 @@ TEST(Gauge, PercentDoneIsTheWholePartAndZeroWhenTheBoundsAreEqual) {
     struct Case {
         int min, max, progress, percent;
     } cases[] = {
-        {0, 100, 0, 0},   {0, 100, 50, 50},       {0, 100, 100, 100},
-        {0, 2, 1, 50},    {0, 3, 1, 33},          {0, 3, 2, 66},
-        {0, 0, 0, 0},     {5, 5, 5, 0},           {10, 20, 15, 50},
-        {0, 29999, 29998, 99}, {0, 2147483647, 2147483647, 100},
+        {0, 100, 0, 0},
+        {0, 100, 50, 50},
+        {0, 100, 100, 100},
+        {0, 2, 1, 50},
+        {0, 3, 1, 33},
+        {0, 3, 2, 66},
+        {0, 0, 0, 0},
+        {5, 5, 5, 0},
+        {10, 20, 15, 50},
+        {0, 29999, 29998, 99},
+        {0, 2147483647, 2147483647, 100},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TGauge::PercentDone(c.min, c.max, c.progress), c.percent)

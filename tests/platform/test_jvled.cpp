@@ -20,7 +20,8 @@ TEST(JvLED, IsALitLimeDiscOfSeventeenPixelsAtStart) {
     EXPECT_EQ(led.size(), QSize(17, 17));
     EXPECT_EQ(led.ColorOn(), QColor(0, 255, 0));
     EXPECT_EQ(led.ColorOff(), QColor(255, 0, 0));
-    EXPECT_TRUE(closeTo(centreColour(led), QColor(0, 255, 0))) << centreColour(led).name().toStdString();
+    EXPECT_TRUE(closeTo(centreColour(led), QColor(0, 255, 0)))
+        << centreColour(led).name().toStdString();
 }
 
 TEST(JvLED, StatusSwitchesTheColourAtOnce) {
@@ -29,7 +30,8 @@ TEST(JvLED, StatusSwitchesTheColourAtOnce) {
     led.setStatus(false);
     EXPECT_FALSE(led.Status());
     EXPECT_EQ(led.CurrentColor(), QColor(255, 0, 0));
-    EXPECT_TRUE(closeTo(centreColour(led), QColor(255, 0, 0))) << centreColour(led).name().toStdString();
+    EXPECT_TRUE(closeTo(centreColour(led), QColor(255, 0, 0)))
+        << centreColour(led).name().toStdString();
     led.setStatus(true);
     EXPECT_TRUE(led.Status());
     EXPECT_TRUE(closeTo(centreColour(led), QColor(0, 255, 0)));

@@ -107,3 +107,14 @@ TEST(Edit, ApplyCharCaseKeepsTheLength) {
         EXPECT_EQ(out.size(), in.size()) << c.in;
     }
 }
+
+TEST(Edit, ATextWrittenByCodeShowsFromItsStart) {
+    TEdit edit;
+    edit.resize(60, 21);
+    edit.show();
+    edit.setText(QStringLiteral("CODOLIPRANE 500 mg/30 mg, comprimé effervescent sécable"));
+    EXPECT_EQ(edit.cursorPosition(), 0);
+    edit.end(false);
+    QTest::keyClicks(&edit, QStringLiteral("x")); // typed: the cursor stays where it is
+    EXPECT_EQ(edit.cursorPosition(), edit.text().size());
+}
