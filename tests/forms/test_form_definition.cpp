@@ -247,8 +247,9 @@ TEST(FormDefinition, TheMenuAndTheActions) {
         EXPECT_EQ(fileActions[i], e.action) << e.name;
         EXPECT_EQ(e.action->objectName(), QString::fromLatin1(e.name));
         EXPECT_EQ(e.action->isSeparator(), e.caption == nullptr) << e.name;
-        if (e.caption)
+        if (e.caption) {
             EXPECT_EQ(e.action->text(), QString::fromUtf8(e.caption)) << e.name;
+        }
         EXPECT_EQ(e.action->shortcut(), QKeySequence(QString::fromLatin1(e.shortcut))) << e.name;
     }
     EXPECT_EQ(form.Quitter1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));

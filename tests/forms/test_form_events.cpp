@@ -106,9 +106,8 @@ TEST_F(FormEvents, EachEventRunsItsOwnHandlerAndNoOther) {
         ASSERT_FALSE(form.calls.isEmpty()) << b.component << "." << b.event;
         EXPECT_TRUE(form.calls.first().startsWith(QString::fromLatin1(b.handler)))
             << b.component << "." << b.event << " ran " << form.calls.join(", ").toStdString();
-        if (QString::fromLatin1(b.handler) != "FormShow") // a showing also types nothing
-            EXPECT_EQ(form.calls.size(), 1)
-                << b.component << "." << b.event << " ran " << form.calls.join(", ").toStdString();
+        EXPECT_EQ(form.calls.size(), 1)
+            << b.component << "." << b.event << " ran " << form.calls.join(", ").toStdString();
         if (!form.isVisible()) {
             ResetApplicationTerminated();
             form.show();
