@@ -1,7 +1,231 @@
+// The main window's definition loading, its event bindings and its keyboard
+// rules; the handlers' bodies are in the frm_cis_*.cpp files.
 #include "frm_cis.h"
 
+#include "application.h"
+#include "jvdragdrop.h"
+#include "resources.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QShowEvent>
+#include <QWindow>
+
+TForm_CIS* Form_CIS = nullptr;
+
 TForm_CIS::TForm_CIS(QWidget* parent) : QMainWindow(parent) {
-    setObjectName(QStringLiteral("Form_CIS"));
-    setWindowTitle(QStringLiteral("Pharvela - Corvanel 2015 ***{:-"));
-    resize(686, 443);
+    InitFormResources();
+    setupUi(this);
+    FinishWindowDefinition(this);
+    // A resizable window whose title bar holds the close box only.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
+    // The definition gives the client area; the menu bar comes on top of it.
+    const QSize client = size();
+    resize(client.width(), client.height() + MainMenu1->sizeHint().height());
+
+    JvDragDrop1 = new TJvDragDrop(this);
+    JvDragDrop1->setObjectName(QStringLiteral("JvDragDrop1"));
+    JvDragDrop1->setDropTarget(this);
+
+    bindEvents();
+    // Menu shortcuts come before the focused control, and every typed
+    // character passes the key preview first (see eventFilter).
+    qApp->installEventFilter(this);
+}
+
+TForm_CIS::~TForm_CIS() {
+    if (::Form_CIS == this)
+        ::Form_CIS = nullptr;
+}
+
+// ---- the event bindings ----
+
+const QList<TForm_CIS::TEventBinding>& TForm_CIS::EventBindings() {
+    static const QList<TEventBinding> bindings = {
+        {"Form_CIS", "OnCreate", "FormCreate"},
+        {"Form_CIS", "OnShow", "FormShow"},
+        {"Form_CIS", "OnClose", "FormClose"},
+        {"INI_GET", "OnExecute", "INI_GETExecute"},
+        {"INI_SAVE", "OnExecute", "INI_SAVEExecute"},
+        {"btn_close", "OnClick", "btn_closeClick"},
+        {"Quitter1", "OnClick", "Quitter1Click"},
+        {"btn_Extrait", "OnClick", "btn_ExtraitClick"},
+        {"btn_VIDAL", "OnClick", "btn_VIDALClick"},
+        {"DGSUrgent1", "OnClick", "DGSUrgent1Click"},
+        {"Edit_CIP", "OnChange", "Edit_CIPChange"},
+        {"Edit_CIP", "EditLabel.OnDblClick", "Edit_CIP_SHELLURL"},
+        {"mnu_DOWNLOAD", "OnClick", "mnu_DOWNLOADClick"},
+        {"PAgedetlchragemntdelANSM1", "OnClick", "PAgedetlchragemntdelANSM1Click"},
+        {"JvCheckListBox1", "OnClick", "JvCheckListBox1Click"},
+        {"edit_AUTORISATION", "OnChange", "edit_AUTORISATIONChange"},
+        {"EDIT_commecialise", "OnChange", "EDIT_commecialiseChange"},
+        {"btn_copy", "OnClick", "btn_copyClick"},
+        {"CopierleNom1", "OnClick", "CopierleNom1Click"},
+        {"btn_SEARCH", "OnClick", "btn_SEARCHClick"},
+        {"JvDragDrop1", "OnDrop", "JvDragDrop1Drop"},
+        {"Form_CIS", "OnKeyPress", "FormKeyPress"},
+    };
+    return bindings;
+}
+
+// The controls' events are bound in the definition (its connections, in the
+// order above); the window's own events are dispatched by DoCreate,
+// showEvent, closeEvent and the key preview below. The drop target is no
+// control of the definition, so its event is bound here.
+void TForm_CIS::bindEvents() {
+    connect(JvDragDrop1, &TJvDragDrop::drop, this, &TForm_CIS::JvDragDrop1Drop);
+}
+
+// ---- the window's own events ----
+
+void TForm_CIS::DoCreate() {
+    RunShowingErrors([this] {
+        FormCreate();
+        return true;
+    });
+}
+
+void TForm_CIS::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return; // shown again by the window system (restored): not a showing
+    RunShowingErrors([this] {
+        FormShow();
+        return true;
+    });
+    if (!m_shownOnce) {
+        // Centred on the screen at its first showing; afterwards it keeps
+        // whatever place it is given.
+        m_shownOnce = true;
+        CenterOnPrimaryScreen(this);
+    }
+}
+
+bool TForm_CIS::runCloseHandler() {
+    TCloseAction action = caHide;
+    FormClose(action);
+    switch (action) {
+    case caNone:
+        return false;
+    case caMinimize:
+        showMinimized();
+        return false;
+    case caHide:
+    case caFree:
+        break;
+    }
+    return true;
+}
+
+void TForm_CIS::Close() {
+    if (runCloseHandler())
+        ApplicationTerminate();
+}
+
+void TForm_CIS::closeEvent(QCloseEvent* event) {
+    // The program is ending already (the user's session ends, or the
+    // application was told to end): no close handler, nothing written.
+    if (TSessionEndGuard::SessionEnding() || ApplicationTerminated()) {
+        event->accept();
+        return;
+    }
+    bool mayClose = false;
+    RunShowingErrors([&] {
+        mayClose = runCloseHandler();
+        return true;
+    });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    ApplicationTerminate();
+}
+
+// ---- keyboard rules ----
+
+QPushButton* TForm_CIS::DefaultButton() const {
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button->isDefault())
+            return button;
+    return nullptr;
+}
+
+// Enter, without Shift, Ctrl or Alt, in a control that leaves it to the
+// window (line edits, the result list), clicks the default button. A
+// focused button takes Enter itself and clicks itself.
+void TForm_CIS::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    QPushButton* button = DefaultButton();
+    if (enter && modifiers == Qt::NoModifier && button && button->isEnabled() &&
+        button->isVisible()) {
+        event->accept();
+        RunShowingErrors([button] {
+            button->click();
+            return true;
+        });
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool TForm_CIS::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride)
+        return menuShortcutOverride(watched, static_cast<QKeyEvent*>(event));
+    // A key typed in the window reaches its window-system window first,
+    // before the focused control.
+    if (event->type() == QEvent::KeyPress && watched && watched == windowHandle())
+        return keyPreview(static_cast<QKeyEvent*>(event));
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// A key that is the shortcut of one of the window's enabled menu entries or
+// actions goes to the menu, whatever control has the focus: the focused
+// control is not asked first (a line edit would take Ctrl+C for its own
+// copy).
+bool TForm_CIS::menuShortcutOverride(QObject* receiver, QKeyEvent* event) {
+    const auto* widget = qobject_cast<const QWidget*>(receiver);
+    if (!widget || widget->window() != this)
+        return false;
+    const QKeySequence pressed(
+        QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
+    for (const QAction* action : findChildren<QAction*>()) {
+        if (!action->isEnabled() || action->isSeparator())
+            continue;
+        if (action->shortcuts().contains(pressed)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every character typed in the window reaches FormKeyPress before the
+// control that has the focus. The handler may consume the character (set it
+// to 0) or change it; an error it raises is shown, and the character goes
+// no further.
+bool TForm_CIS::keyPreview(QKeyEvent* event) {
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    QChar key = text.front();
+    const QChar typed = key;
+    const bool handled = RunShowingErrors([&] {
+        FormKeyPress(key);
+        return true;
+    });
+    if (!handled || key.isNull())
+        return true;
+    if (key == typed)
+        return false;
+    // Another character in place of the one typed.
+    if (QWidget* target = focusWidget()) {
+        QKeyEvent replaced(QEvent::KeyPress, 0, event->modifiers(), QString(key),
+                           event->isAutoRepeat());
+        QCoreApplication::sendEvent(target, &replaced);
+    }
+    return true;
 }

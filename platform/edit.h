@@ -1,0 +1,35 @@
+// A one-line edit field: a line edit with a letter-case setting and no
+// length limit. A text written by code shows from its start, as a text
+// typed by the user shows around the cursor.
+#pragma once
+
+#include <QLineEdit>
+
+class TEdit : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(TEditCharCase CharCase READ CharCase WRITE setCharCase)
+public:
+    // What becomes of each letter typed, pasted or written into the field.
+    enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+    Q_ENUM(TEditCharCase)
+
+    explicit TEdit(QWidget* parent = nullptr);
+
+    TEditCharCase CharCase() const { return m_charCase; }
+    void setCharCase(TEditCharCase charCase);
+
+    // Each UTF-16 unit mapped on its own, so the text keeps its length:
+    // accents stay (é becomes É), ß stays ß.
+    static QString ApplyCharCase(const QString& text, TEditCharCase charCase);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    TEditCharCase m_charCase = ecNormal;
+    int m_userInput = 0; // inside a user's action on the text
+};

@@ -1,0 +1,109 @@
+// The check list: a list of text lines, each with a tick box, in which
+// several lines can be highlighted at once (Shift and Ctrl extend the
+// highlight).
+//
+// A list view over its own model, with rows of one height, so that tens of
+// thousands of lines fill, scroll and clear at once. Ticks and highlights
+// are set by code, one line at a time or in one batch. The list tells of the
+// user's own changes only (userSelectionChanged); nothing that code does to
+// it raises that signal.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStringList>
+#include <vector>
+
+// The lines and their ticks.
+class TCheckListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    const QStringList& Lines() const { return m_lines; }
+    bool Checked(int row) const { return m_checked[size_t(row)]; }
+    void SetChecked(int row, bool checked);
+    void Append(const QString& line);
+    void Replace(const QStringList& lines, const std::vector<bool>& checked);
+    void Clear();
+
+private:
+    QStringList m_lines;
+    std::vector<bool> m_checked;
+};
+
+class TJvCheckListBox : public QListView {
+    Q_OBJECT
+    Q_PROPERTY(int ItemHeight READ ItemHeight WRITE setItemHeight)
+public:
+    explicit TJvCheckListBox(QWidget* parent = nullptr);
+
+    int Count() const;
+    // The line at index; an index outside 0..Count()-1 raises EListError
+    // "Index de liste hors limites (<index>)".
+    QString Item(int index) const;
+    const QStringList& Items() const;
+    // The current line: Item(ItemIndex()); raises EListError "Index de
+    // liste hors limites (-1)" when there is none (an empty list).
+    QString CurrentItem() const;
+
+    // The current line's index (the line with the focus rectangle, whether
+    // highlighted or not), -1 when there is none. Setting it moves the
+    // current line only: no highlight changes and userSelectionChanged is
+    // not raised.
+    int ItemIndex() const;
+    void setItemIndex(int index);
+
+    bool Checked(int index) const;
+    void setChecked(int index, bool checked);
+    bool Selected(int index) const;
+    void setSelected(int index, bool selected);
+    QList<int> SelectedRows() const;
+
+    void Clear();
+    // Appends a line, unticked and not highlighted.
+    void Add(const QString& line);
+    // Replaces every line at once: lines[i] ticked when checked[i] (missing
+    // entries unticked), then highlights selectedRows in one batch. The
+    // current line is then none.
+    void SetItems(const QStringList& lines, const std::vector<bool>& checked,
+                  const QList<int>& selectedRows = {});
+    // Highlights the rows in one batch; other highlights stay.
+    void SelectRows(const QList<int>& rows);
+
+    // Every row's height in pixels; 0 (the default) takes the font's line
+    // height or the tick box's, whichever is taller.
+    int ItemHeight() const { return m_itemHeight; }
+    void setItemHeight(int height);
+    int RowHeight() const;
+
+    TCheckListModel* Model() const { return m_model; }
+
+signals:
+    // The user changed the current line or the highlight with the mouse or
+    // the keyboard, or clicked a line, or moved with a navigation key.
+    void userSelectionChanged();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class TCheckListDelegate;
+    void checkIndex(int index) const;
+    void contentChanged();
+    int widestRow() const;
+
+    TCheckListModel* m_model;
+    int m_itemHeight = 0;
+    quint64 m_changes = 0; // current line and highlight changes, all causes
+    mutable int m_widestRow = -1;
+    mutable bool m_widestDirty = true;
+};

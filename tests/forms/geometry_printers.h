@@ -1,0 +1,17 @@
+// Lets GoogleTest print sizes, places and rectangles readably.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <ostream>
+
+inline void PrintTo(const QSize& s, std::ostream* os) {
+    *os << s.width() << "x" << s.height();
+}
+inline void PrintTo(const QPoint& p, std::ostream* os) {
+    *os << "(" << p.x() << "," << p.y() << ")";
+}
+inline void PrintTo(const QRect& r, std::ostream* os) {
+    *os << r.width() << "x" << r.height() << "+" << r.x() << "+" << r.y();
+}

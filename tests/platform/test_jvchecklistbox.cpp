@@ -1,0 +1,143 @@
+#include "jvchecklistbox.h"
+#include "qt_printers.h"
+#include "sysutils.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+QStringList lines(int count) {
+    QStringList result;
+    for (int i = 0; i < count; ++i)
+        result.append(QStringLiteral("ligne %1").arg(i));
+    return result;
+}
+QPoint rowCentre(TJvCheckListBox& list, int row) {
+    return list.visualRect(list.model()->index(row, 0)).center();
+}
+} // namespace
+
+TEST(JvCheckListBox, SetItemsPutsLinesTicksAndHighlightsInPlaceAtOnce) {
+    TJvCheckListBox list;
+    QSignalSpy user(&list, &TJvCheckListBox::userSelectionChanged);
+    list.SetItems(lines(6), {true, false, true, false, false, true}, {1, 3, 4});
+    EXPECT_EQ(list.Count(), 6);
+    EXPECT_EQ(list.Item(2), QStringLiteral("ligne 2"));
+    const bool ticked[] = {true, false, true, false, false, true};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(list.Checked(i), ticked[i]) << i;
+        EXPECT_EQ(list.Selected(i), i == 1 || i == 3 || i == 4) << i;
+    }
+    EXPECT_EQ(list.SelectedRows(), (QList<int>{1, 3, 4}));
+    // Consecutive rows make one range: one batch, not one call per row.
+    EXPECT_EQ(list.selectionModel()->selection().size(), 2);
+    EXPECT_EQ(list.ItemIndex(), -1);
+    EXPECT_EQ(user.count(), 0);
+}
+
+TEST(JvCheckListBox, ByCodeOneLineAtATime) {
+    TJvCheckListBox list;
+    list.Add(QStringLiteral("a"));
+    list.Add(QStringLiteral("b"));
+    EXPECT_FALSE(list.Checked(1));
+    EXPECT_FALSE(list.Selected(1));
+    list.setChecked(1, true);
+    list.setSelected(0, true);
+    list.setSelected(1, true);
+    list.setSelected(0, false);
+    EXPECT_TRUE(list.Checked(1));
+    EXPECT_EQ(list.SelectedRows(), QList<int>{1});
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.ItemIndex(), -1);
+}
+
+TEST(JvCheckListBox, SettingTheCurrentLineMovesOnlyTheFocusAndRaisesNothing) {
+    TJvCheckListBox list;
+    list.SetItems(lines(3), {}, {2});
+    QSignalSpy user(&list, &TJvCheckListBox::userSelectionChanged);
+    list.setItemIndex(0);
+    EXPECT_EQ(list.ItemIndex(), 0);
+    EXPECT_EQ(list.CurrentItem(), QStringLiteral("ligne 0"));
+    EXPECT_EQ(list.SelectedRows(), QList<int>{2}); // no highlight changed
+    EXPECT_EQ(user.count(), 0);
+}
+
+TEST(JvCheckListBox, ReadingTheCurrentLineOfAnEmptyListRaisesAListError) {
+    TJvCheckListBox list;
+    try {
+        list.CurrentItem();
+        FAIL() << "no error";
+    } catch (const EListError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Index de liste hors limites (-1)"));
+    }
+    list.Add(QStringLiteral("x"));
+    EXPECT_THROW(list.Item(1), EListError);
+    EXPECT_THROW(list.Checked(-1), EListError);
+}
+
+TEST(JvCheckListBox, TheUsersClicksAndKeysAreReported) {
+    TJvCheckListBox list;
+    list.resize(300, 200);
+    list.SetItems(lines(5), {});
+    list.show();
+    QSignalSpy user(&list, &TJvCheckListBox::userSelectionChanged);
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowCentre(list, 1));
+    EXPECT_EQ(user.count(), 1);
+    EXPECT_EQ(list.ItemIndex(), 1);
+    // A second click on the same line is reported too.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowCentre(list, 1));
+    EXPECT_EQ(user.count(), 2);
+
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(user.count(), 3);
+    EXPECT_EQ(list.ItemIndex(), 2);
+
+    // Shift extends the highlight, Ctrl adds a line to it.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(list, 4));
+    EXPECT_EQ(list.SelectedRows(), (QList<int>{2, 3, 4}));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(list, 0));
+    EXPECT_EQ(list.SelectedRows(), (QList<int>{0, 2, 3, 4}));
+    EXPECT_EQ(user.count(), 5);
+
+    // Typing the start of a line makes it current.
+    list.SetItems({QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}, {});
+    const int before = int(user.count());
+    QTest::keyClicks(&list, QStringLiteral("ga"));
+    EXPECT_EQ(list.ItemIndex(), 2);
+    EXPECT_GT(user.count(), before);
+}
+
+TEST(JvCheckListBox, RowsHaveOneHeightAndALongLineAnywhereCanBeScrolledTo) {
+    TJvCheckListBox list;
+    list.resize(200, 150);
+    QStringList items = lines(2000);
+    items[700] = QString(400, QLatin1Char('W'));
+    list.SetItems(items, {});
+    list.show();
+    QCoreApplication::processEvents(); // the delayed layout
+    const QRect first = list.visualRect(list.model()->index(0, 0));
+    const QRect long_ = list.visualRect(list.model()->index(700, 0));
+    EXPECT_EQ(first.height(), list.RowHeight());
+    EXPECT_EQ(long_.height(), list.RowHeight());
+    EXPECT_GE(list.horizontalScrollBar()->maximum() + list.viewport()->width(),
+              list.fontMetrics().horizontalAdvance(items[700]));
+
+    list.setItemHeight(13);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.visualRect(list.model()->index(5, 0)).height(), 13);
+}
+
+TEST(JvCheckListBox, TheUserTicksALine) {
+    TJvCheckListBox list;
+    list.resize(300, 200);
+    list.SetItems(lines(3), {false, false, false});
+    list.show();
+    list.setItemIndex(1);
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_TRUE(list.Checked(1));
+}
