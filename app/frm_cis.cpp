@@ -4,15 +4,18 @@
 
 #include "application.h"
 #include "jvdragdrop.h"
+#include "kv32_ini.h"
 #include "resources.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLocale>
 #include <QShowEvent>
 #include <QWindow>
 
 TForm_CIS* Form_CIS = nullptr;
+QString CisFilePath;
 
 TForm_CIS::TForm_CIS(QWidget* parent) : QMainWindow(parent) {
     InitFormResources();
@@ -38,6 +41,24 @@ TForm_CIS::TForm_CIS(QWidget* parent) : QMainWindow(parent) {
 TForm_CIS::~TForm_CIS() {
     if (::Form_CIS == this)
         ::Form_CIS = nullptr;
+}
+
+// ---- the base in the status bar ----
+
+void TForm_CIS::ShowBaseCount() {
+    StatusBar1->SetPanelText(0, QString::number(Base.Count()));
+}
+
+void TForm_CIS::ShowBaseDate(const QString& path) {
+    StatusBar1->SetPanelText(3, BaseDateText(path));
+}
+
+QString TForm_CIS::BaseDateText(const QString& path) {
+    // A file gone meanwhile has no date (0): that is the 30th of December
+    // 1899, written like any other date.
+    const QDate date = TDateTimeToQDate(GetFileDate(path));
+    return QStringLiteral("Base de données CIS du ") +
+           QLocale::system().toString(date, QLocale::ShortFormat);
 }
 
 // ---- the event bindings ----

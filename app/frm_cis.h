@@ -7,6 +7,7 @@
 // in the frm_cis_*.cpp files by subject.
 #pragma once
 
+#include "cis_file.h"
 #include "forms.h"
 #include "ui_frm_cis.h"
 
@@ -25,6 +26,18 @@ public:
 
     // The drop target: files dropped onto the window reach JvDragDrop1Drop.
     TJvDragDrop* JvDragDrop1 = nullptr;
+
+    // The base: the CIS file's lines in file order. The hidden list
+    // ListBox1 stands for it in the window's definition.
+    TCisBase Base;
+
+    // Status panel 0: the base's line count. Panel 3: "Base de données CIS
+    // du " and the date of the file at `path`.
+    void ShowBaseCount();
+    void ShowBaseDate(const QString& path);
+    // "Base de données CIS du " followed by the last-write date of the file
+    // at `path` in the user's short date format.
+    static QString BaseDateText(const QString& path);
 
     // Runs the creation handler (FormCreate) once the window and all its
     // controls exist: called once, right after construction. An error it
@@ -98,3 +111,7 @@ private:
 
 // The main window, from its creation at start-up on.
 extern TForm_CIS* Form_CIS;
+
+// The full path of the CIS file in use, as read from the settings file, built
+// by the start-up fallback or given by a drop.
+extern QString CisFilePath;

@@ -1,0 +1,70 @@
+#include "program_folder.h"
+
+#include "kv32_ini.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QSize>
+#include <gtest/gtest.h>
+
+ProgramFolder::ProgramFolder() {
+    SetAppPathForTesting(ExePath());
+    SetWorkAreaForTesting(QSize(1920, 1040));
+}
+
+ProgramFolder::~ProgramFolder() {
+    SetAppPathForTesting(QString());
+    SetWorkAreaForTesting(QSize());
+}
+
+QString ProgramFolder::Write(const QString& name, const QByteArray& bytes) const {
+    const QString path = Path() + QLatin1Char('/') + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+    return path;
+}
+
+QByteArray ProgramFolder::IniBytes() const {
+    QFile file(IniPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+DialogRecorder::DialogRecorder() {
+    m_previous = SetDialogHook([this](const TDialogRequest& request) {
+        boxes.append(request);
+        if (!answers.empty()) {
+            const TModalResult answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        if (request.defaultIndex >= 0 && request.defaultIndex < request.buttons.size())
+            return request.buttons[request.defaultIndex].result;
+        return request.escapeResult;
+    });
+}
+
+DialogRecorder::~DialogRecorder() {
+    SetDialogHook(std::move(m_previous));
+}
+
+UrlCatcher::UrlCatcher() {
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+}
+
+UrlCatcher::~UrlCatcher() {
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+QStringList UrlCatcher::Addresses() const {
+    QStringList list;
+    for (const QUrl& url : urls)
+        list << QString::fromLatin1(url.toEncoded());
+    return list;
+}
+
+void UrlCatcher::open(const QUrl& url) {
+    urls.append(url);
+}
