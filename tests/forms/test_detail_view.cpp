@@ -201,8 +201,8 @@ TEST_F(DetailView, AFirstProductWithEmptyLampFieldsLeavesTheLampsAsTheyStart) {
 TEST_F(DetailView, TheLampsFollowTheUsersTyping) {
     form->EDIT_commecialise->setFocus();
     QTest::keyClicks(form->EDIT_commecialise, QStringLiteral("Non commercialis"));
-    QTest::sendKeyEvent(QTest::Click, form->EDIT_commecialise, Qt::Key_Eacute,
-                        QStringLiteral("é"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, form->EDIT_commecialise, Qt::Key_Eacute, QStringLiteral("é"),
+                        Qt::NoModifier);
     EXPECT_TRUE(form->JvLED_COMM->Status());
     QTest::keyClicks(form->EDIT_commecialise, QStringLiteral("e"));
     EXPECT_FALSE(form->JvLED_COMM->Status());
