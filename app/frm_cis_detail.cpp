@@ -42,7 +42,9 @@ void TForm_CIS::JvCheckListBox1Click() {
     WriteField(edit_PROCEDURE, fields[5]);
     WriteField(EDIT_commecialise, fields[6]);
     WriteField(edit_NUM, fields[7]);
-    setWindowTitle(Edit_NOM->text());
+    // Qt reads "[*]" in a title as the modified-document mark and hides it;
+    // doubled, it shows as written.
+    setWindowTitle(Edit_NOM->text().replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
 // The authorisation lamp is lit while the field holds "Autorisation active",

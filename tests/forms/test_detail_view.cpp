@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -290,4 +291,10 @@ TEST_F(DetailView, CopyingTakesTheNamesSelectionOnly) {
     form->Edit_NOM->setFocus(Qt::TabFocusReason);
     form->CopierleNom1->trigger();
     EXPECT_EQ(clipboard->text(), QStringLiteral("ANASTROZOLE ACCORD 1 mg"));
+}
+
+TEST_F(DetailView, TheCaptionShowsTheNameAsWritten) {
+    list({tabbed(marketed("1", "SOLUTE [*] 5 % [*][*]"))});
+    clickRow(0);
+    EXPECT_EQ(form->windowHandle()->title(), QStringLiteral("SOLUTE [*] 5 % [*][*]"));
 }
