@@ -22,6 +22,8 @@ QVariant TCheckListModel::data(const QModelIndex& index, int role) const {
         return m_lines[index.row()];
     case Qt::CheckStateRole:
         return m_checked[size_t(index.row())] ? Qt::Checked : Qt::Unchecked;
+    case PayloadRole:
+        return Payload(index.row());
     default:
         return {};
     }
@@ -49,19 +51,32 @@ void TCheckListModel::SetChecked(int row, bool checked) {
     emit dataChanged(at, at, {Qt::CheckStateRole});
 }
 
+QString TCheckListModel::Payload(int row) const {
+    return row >= 0 && row < m_payloads.size() ? m_payloads[row] : QString();
+}
+
 void TCheckListModel::Append(const QString& line) {
     const int row = int(m_lines.size());
     beginInsertRows(QModelIndex(), row, row);
     m_lines.append(line);
     m_checked.push_back(false);
+    if (!m_payloads.isEmpty())
+        m_payloads.append(QString());
     endInsertRows();
 }
 
-void TCheckListModel::Replace(const QStringList& lines, const std::vector<bool>& checked) {
+void TCheckListModel::Replace(const QStringList& lines, const std::vector<bool>& checked,
+                              const QStringList& payloads) {
     beginResetModel();
     m_lines = lines;
     m_checked.assign(size_t(lines.size()), false);
     std::copy_n(checked.begin(), std::min(checked.size(), m_checked.size()), m_checked.begin());
+    m_payloads.clear();
+    if (!payloads.isEmpty()) {
+        m_payloads = payloads.mid(0, lines.size());
+        while (m_payloads.size() < lines.size())
+            m_payloads.append(QString());
+    }
     endResetModel();
 }
 
@@ -71,6 +86,7 @@ void TCheckListModel::Clear() {
     beginResetModel();
     m_lines.clear();
     m_checked.clear();
+    m_payloads.clear();
     endResetModel();
 }
 
@@ -190,6 +206,17 @@ void TJvCheckListBox::SetItems(const QStringList& lines, const std::vector<bool>
                                const QList<int>& selectedRows) {
     m_model->Replace(lines, checked);
     SelectRows(selectedRows);
+}
+
+void TJvCheckListBox::SetItems(const QStringList& lines, const std::vector<bool>& checked,
+                               const QList<int>& selectedRows, const QStringList& payloads) {
+    m_model->Replace(lines, checked, payloads);
+    SelectRows(selectedRows);
+}
+
+QString TJvCheckListBox::Payload(int index) const {
+    checkIndex(index);
+    return m_model->Payload(index);
 }
 
 void TJvCheckListBox::SelectRows(const QList<int>& rows) {

@@ -14,11 +14,14 @@
 #include <QStringList>
 #include <vector>
 
-// The lines and their ticks.
+// The lines, their ticks and, for each line, a hidden payload string that
+// code can attach to it (PayloadRole); the list never shows it.
 class TCheckListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
+
+    static constexpr int PayloadRole = Qt::UserRole + 1;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -27,14 +30,19 @@ public:
 
     const QStringList& Lines() const { return m_lines; }
     bool Checked(int row) const { return m_checked[size_t(row)]; }
+    // The row's payload; empty when none was given.
+    QString Payload(int row) const;
     void SetChecked(int row, bool checked);
     void Append(const QString& line);
-    void Replace(const QStringList& lines, const std::vector<bool>& checked);
+    // payloads[i] rides with lines[i]; missing entries are empty.
+    void Replace(const QStringList& lines, const std::vector<bool>& checked,
+                 const QStringList& payloads = {});
     void Clear();
 
 private:
     QStringList m_lines;
     std::vector<bool> m_checked;
+    QStringList m_payloads; // empty, or one entry per line
 };
 
 class TJvCheckListBox : public QListView {
@@ -73,6 +81,14 @@ public:
     // current line is then none.
     void SetItems(const QStringList& lines, const std::vector<bool>& checked,
                   const QList<int>& selectedRows = {});
+    // The same, each line carrying the hidden string payloads[i] (missing
+    // entries empty; an empty list gives no payloads).
+    void SetItems(const QStringList& lines, const std::vector<bool>& checked,
+                  const QList<int>& selectedRows, const QStringList& payloads);
+    // The hidden string of the line at index; empty when the line has none
+    // (lines added by Add, or set without payloads). An index outside
+    // 0..Count()-1 raises EListError as Item does.
+    QString Payload(int index) const;
     // Highlights the rows in one batch; other highlights stay.
     void SelectRows(const QList<int>& rows);
 

@@ -37,6 +37,32 @@ TEST(JvCheckListBox, SetItemsPutsLinesTicksAndHighlightsInPlaceAtOnce) {
     EXPECT_EQ(user.count(), 0);
 }
 
+TEST(JvCheckListBox, EachLineCanCarryAHiddenPayload) {
+    TJvCheckListBox list;
+    // A payload is kept as given, even one that the shown line could not
+    // give back (here a ";" of its own).
+    list.SetItems({QStringLiteral("1;a;b"), QStringLiteral("2;c"), QStringLiteral("3")}, {true},
+                  {1}, {QStringLiteral("1\ta;b"), QStringLiteral("2\tc")});
+    EXPECT_EQ(list.Item(0), QStringLiteral("1;a;b"));
+    EXPECT_EQ(list.Payload(0), QStringLiteral("1\ta;b"));
+    EXPECT_EQ(list.Payload(1), QStringLiteral("2\tc"));
+    EXPECT_EQ(list.Payload(2), QString()); // missing entry: empty
+    EXPECT_EQ(list.model()->index(1, 0).data(TCheckListModel::PayloadRole).toString(),
+              QStringLiteral("2\tc"));
+    EXPECT_EQ(list.SelectedRows(), QList<int>{1});
+    EXPECT_TRUE(list.Checked(0));
+    list.Add(QStringLiteral("4"));
+    EXPECT_EQ(list.Payload(3), QString());
+    EXPECT_THROW(list.Payload(4), EListError);
+    // Setting lines without payloads drops the old ones.
+    list.SetItems({QStringLiteral("x")}, {});
+    EXPECT_EQ(list.Payload(0), QString());
+    list.SetItems({QStringLiteral("y")}, {}, {}, {});
+    EXPECT_EQ(list.Payload(0), QString());
+    list.Clear();
+    EXPECT_THROW(list.Payload(0), EListError);
+}
+
 TEST(JvCheckListBox, ByCodeOneLineAtATime) {
     TJvCheckListBox list;
     list.Add(QStringLiteral("a"));
