@@ -495,12 +495,15 @@ void ShellOpen(const QString& address) {
     QDesktopServices::openUrl(url);
 }
 
+QString AddressComponent(const QString& value) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
 QString FormatAddress(const QString& pattern, const QString& value) {
     const qsizetype at = pattern.indexOf(QStringLiteral("%s"));
     if (at < 0)
         return pattern;
-    return pattern.left(at) + QString::fromLatin1(QUrl::toPercentEncoding(value)) +
-           pattern.mid(at + 2);
+    return pattern.left(at) + AddressComponent(value) + pattern.mid(at + 2);
 }
 
 void ShellOpenFmt(const QString& pattern, const QString& value) {

@@ -110,6 +110,11 @@ void ShowMsg(const QString& text);
 // desktop; the answer is not examined.
 void ShellOpen(const QString& address);
 
+// The value percent-encoded as one address component: every character but
+// the letters, digits and "-._~" goes as %XX of its UTF-8 bytes, so that a
+// "/", "?", "#", "%" or blank stays inside the value.
+QString AddressComponent(const QString& value);
+
 // Puts value, percent-encoded as one address component, in place of the first
 // "%s" of pattern and opens the address as ShellOpen does. The value can thus
 // never add a path step, a query or a fragment to the address.

@@ -86,6 +86,11 @@ TEST(ShellOpenFmt, TheValueArrivesEncodedAsOneComponent) {
         const QString pattern = QString::fromUtf8(c.pattern);
         const QString value = QString::fromUtf8(c.value);
         EXPECT_EQ(FormatAddress(pattern, value), QString::fromLatin1(c.address)) << c.value;
+        // The encoding alone, for an address joined by hand.
+        const qsizetype at = pattern.indexOf(QStringLiteral("%s"));
+        EXPECT_EQ(pattern.left(at) + AddressComponent(value) + pattern.mid(at + 2),
+                  QString::fromLatin1(c.address))
+            << c.value;
         ShellOpenFmt(pattern, value);
     }
     ASSERT_EQ(catcher.urls.size(), int(std::size(cases)));
