@@ -33,6 +33,8 @@ QByteArray ProgramFolder::IniBytes() const {
 DialogRecorder::DialogRecorder() {
     m_previous = SetDialogHook([this](const TDialogRequest& request) {
         boxes.append(request);
+        if (onBox)
+            onBox(request);
         if (!answers.empty()) {
             const TModalResult answer = answers.front();
             answers.pop_front();

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <deque>
+#include <functional>
 
 // A temporary folder that the program runs from: the program folder, the
 // settings file beside the program and the screen's work area all point into
@@ -47,6 +48,9 @@ public:
 
     QList<TDialogRequest> boxes;
     std::deque<TModalResult> answers;
+    // Runs as each box would show, before it is answered (to look at the
+    // window or the cursor while the box is up).
+    std::function<void(const TDialogRequest&)> onBox;
 
 private:
     TDialogHook m_previous;
