@@ -4,6 +4,7 @@
 #include "sysutils.h"
 
 #include <QStringDecoder>
+#include <QStringMatcher>
 
 #include <algorithm>
 #include <array>
@@ -285,7 +286,10 @@ QStringList LineFields(const QString& baseLine) {
 }
 
 bool IsNotMarketed(QStringView line) {
-    return line.contains(u"Non commercialis\u00E9e", Qt::CaseSensitive);
+    // The phrase's skip table is built once: a search that lists thousands
+    // of results tests every one of them.
+    static const QStringMatcher phrase(u"Non commercialis\u00E9e", Qt::CaseSensitive);
+    return phrase.indexIn(line) >= 0;
 }
 
 void TCisBase::Find(const QString& text, int first, int last, QList<int>& lines) const {

@@ -38,6 +38,14 @@ bool AskForDownload() {
     return ShowDialog(request) != mrCancel;
 }
 
+// The result line of a base line (its tabs turned into ";"), made straight
+// from the base's text in one copy.
+QString ResultLineOf(QStringView baseLine) {
+    QString line(baseLine.size(), Qt::Uninitialized);
+    std::replace_copy(baseLine.begin(), baseLine.end(), line.data(), QChar(u'\t'), QChar(u';'));
+    return line;
+}
+
 // Hides the gauge however the search ends.
 class TGaugeHider {
 public:
@@ -48,6 +56,20 @@ public:
 
 private:
     QWidget* m_gauge;
+};
+
+// Holds a control's painting off while it lives.
+class TUpdatesOff {
+public:
+    explicit TUpdatesOff(QWidget* control) : m_control(control) {
+        m_control->setUpdatesEnabled(false);
+    }
+    ~TUpdatesOff() { m_control->setUpdatesEnabled(true); }
+    TUpdatesOff(const TUpdatesOff&) = delete;
+    TUpdatesOff& operator=(const TUpdatesOff&) = delete;
+
+private:
+    QWidget* m_control;
 };
 
 } // namespace
@@ -104,16 +126,21 @@ void TForm_CIS::btn_SEARCHClick() {
     baseLines.reserve(found.size());
     ticked.reserve(size_t(found.size()));
     for (const int index : found) {
-        const QString baseLine = Base.Line(index);
-        const QString resultLine = ResultLine(baseLine);
+        const QStringView baseLine = Base.LineView(index);
+        const QString resultLine = ResultLineOf(baseLine);
         const bool marketed = !IsNotMarketed(resultLine);
         if (!marketed)
             notMarketed.append(int(lines.size()));
         ticked.push_back(marketed);
         lines.append(resultLine);
-        baseLines.append(baseLine);
+        baseLines.append(baseLine.toString());
     }
-    JvCheckListBox1->SetItems(lines, ticked, notMarketed, baseLines);
+    {
+        // The list repaints once, when the event loop comes back, instead of
+        // working out where each highlighted line lies now.
+        const TUpdatesOff quiet(JvCheckListBox1);
+        JvCheckListBox1->SetItems(lines, ticked, notMarketed, baseLines);
+    }
 
     if (JvCheckListBox1->Count() > 0) {
         JvCheckListBox1->setItemIndex(0);
