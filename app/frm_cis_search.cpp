@@ -94,9 +94,10 @@ void TForm_CIS::btn_SEARCHClick() {
     Gauge1->setMaxValue(count - 1);
     Gauge1->setProgress(0);
     Gauge1->show();
-    // The gauge takes its place at once, so that it shows while the search
-    // holds the event loop.
+    // The gauge takes its place and shows at once: the search holds the
+    // event loop until it ends.
     ClientArea_layout->activate();
+    Gauge1->repaint();
     const TGaugeHider hider(Gauge1);
 
     JvCheckListBox1->Clear();

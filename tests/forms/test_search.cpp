@@ -29,6 +29,20 @@ const QString Efferalgan =
     Product("60009573", "EFFERALGAN 1 g, comprimé effervescent", "Non commercialisée");
 const QString Dafalgan = Product("64793681", "DAFALGAN 500 mg, gélule");
 
+// Counts the paintings of a control.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* control) { control->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 class Search : public MainWindowTest {
 protected:
     QStringList items() const { return form.JvCheckListBox1->Items(); }
@@ -273,16 +287,26 @@ TEST_F(Search, TheGaugeShowsWhileTheSearchRunsAndHidesAfterwards) {
         for (int i = 0; i < c.lines; ++i)
             base << Product(QString::number(60000000 + i), QStringLiteral("PRODUIT %1").arg(i));
         setBase(base);
-        bool visible = false;
-        int minimum = -1, maximum = -1, progress = -1;
+        bool visible = false, placed = false;
+        int minimum = -1, maximum = -1, progress = -1, paints = -1;
+        PaintCounter counter(form.Gauge1);
         form.onDetail = [&] {
             visible = form.Gauge1->isVisible();
+            // Between the result list and the product area.
+            placed = form.Gauge1->height() == 16 &&
+                     form.Gauge1->y() == form.JvCheckListBox1->geometry().bottom() + 1 &&
+                     form.panel_edit->y() == form.Gauge1->geometry().bottom() + 1;
             minimum = form.Gauge1->MinValue();
             maximum = form.Gauge1->MaxValue();
             progress = form.Gauge1->Progress();
+            paints = counter.paints;
         };
         search(QStringLiteral("PRODUIT"));
         EXPECT_TRUE(visible) << c.lines;
+        EXPECT_TRUE(placed) << c.lines;
+        // Painted as it moved, while the search held the event loop: at
+        // the start and at each step of a large base.
+        EXPECT_GE(paints, c.lines > 10000 ? 4 : 1) << c.lines;
         EXPECT_EQ(minimum, 0) << c.lines;
         EXPECT_EQ(maximum, c.lines - 1) << c.lines;
         EXPECT_EQ(progress, c.lines - 1) << c.lines;
