@@ -114,6 +114,10 @@ void TForm_CIS::DoCreate() {
         FormCreate();
         return true;
     });
+    // The outer size that creation gave the window. The window's frame is
+    // not known before the window system has the window, so until then the
+    // outer size is the inner one; the first showing puts it right.
+    m_createdOuterSize = frameGeometry().size();
 }
 
 void TForm_CIS::showEvent(QShowEvent* event) {
@@ -125,9 +129,12 @@ void TForm_CIS::showEvent(QShowEvent* event) {
         return true;
     });
     if (!m_shownOnce) {
-        // Centred on the screen at its first showing; afterwards it keeps
-        // whatever place it is given.
+        // Centred on the screen at its first showing, at the outer size that
+        // creation gave it; afterwards it keeps whatever place it is given.
         m_shownOnce = true;
+        const QSize frame = frameGeometry().size() - size();
+        if (m_createdOuterSize.isValid() && frameGeometry().size() != m_createdOuterSize)
+            resize(m_createdOuterSize - frame);
         CenterOnPrimaryScreen(this);
     }
 }

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPoint>
+#include <QSize>
 #include <QStringList>
 
 class TJvDragDrop;
@@ -107,6 +108,7 @@ private:
     bool menuShortcutOverride(QObject* receiver, QKeyEvent* event);
 
     bool m_shownOnce = false;
+    QSize m_createdOuterSize; // the outer size as creation left it
 };
 
 // The main window, from its creation at start-up on.
