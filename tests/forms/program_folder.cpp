@@ -38,7 +38,7 @@ DialogRecorder::DialogRecorder() {
         if (!answers.empty()) {
             const TModalResult answer = answers.front();
             answers.pop_front();
-            return answer;
+            return answer == mrNone ? request.escapeResult : answer;
         }
         if (request.defaultIndex >= 0 && request.defaultIndex < request.buttons.size())
             return request.buttons[request.defaultIndex].result;

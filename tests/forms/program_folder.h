@@ -38,7 +38,8 @@ private:
 };
 
 // Answers every box in place of a person, in order, and keeps what each box
-// would have shown. With no answer queued, a box gets its default button.
+// would have shown. With no answer queued, a box gets its default button;
+// an answer of mrNone stands for Esc or the box's close button.
 class DialogRecorder {
 public:
     DialogRecorder();

@@ -161,18 +161,23 @@ TEST_F(Drop, AConfirmedFileBecomesTheBaseIsCopiedAndReported) {
 
 TEST_F(Drop, CancelChangesNothing) {
     const QString dropped = writeElsewhere(QStringLiteral("cis.txt"), Bytes({Aspirine}));
-    dialogs.answers = {mrCancel};
     focus(form.JvCheckListBox1);
     const QStringList before = state();
     const QStringList files = programFolderFiles();
-    dropFiles({dropped});
-    EXPECT_EQ(boxTexts(), QStringList{Confirmation(dropped)});
-    EXPECT_EQ(cursors, QList<std::optional<Qt::CursorShape>>{Qt::WaitCursor});
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(state(), before);
-    EXPECT_EQ(programFolderFiles(), files);
-    EXPECT_EQ(ReadBytes(startFile), Bytes({Doliprane, Dafalgan}));
-    EXPECT_TRUE(form.JvCheckListBox1->hasFocus());
+    // Its button, then Esc or the close box.
+    for (const TModalResult answer : {mrCancel, mrNone}) {
+        dialogs.boxes.clear();
+        cursors.clear();
+        dialogs.answers = {answer};
+        dropFiles({dropped});
+        EXPECT_EQ(boxTexts(), QStringList{Confirmation(dropped)});
+        EXPECT_EQ(cursors, QList<std::optional<Qt::CursorShape>>{Qt::WaitCursor});
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(programFolderFiles(), files);
+        EXPECT_EQ(ReadBytes(startFile), Bytes({Doliprane, Dafalgan}));
+        EXPECT_TRUE(form.JvCheckListBox1->hasFocus());
+    }
 }
 
 TEST_F(Drop, OnlyTheFirstOfSeveralFilesCounts) {

@@ -91,7 +91,7 @@ TEST_F(Search, AnEmptyBaseIsReportedBeforeAnEmptyFieldAndOffersTheDownload) {
         {"Retry", mrRetry, true},
         {"Enter", std::nullopt, true},
         {"Cancel", mrCancel, false},
-        {"Esc or the close box", mrCancel, false},
+        {"Esc or the close box", mrNone, false},
     };
     for (const QString& typed : {QString(), QStringLiteral("DOLI")}) {
         for (const auto& c : cases) {
