@@ -4,6 +4,7 @@
 #include "sysutils.h"
 
 #include <QStringDecoder>
+#include <QStringMatcher>
 
 #include <algorithm>
 #include <array>
@@ -285,5 +286,31 @@ QStringList LineFields(const QString& baseLine) {
 }
 
 bool IsNotMarketed(QStringView line) {
-    return line.contains(u"Non commercialis\u00E9e", Qt::CaseSensitive);
+    // The phrase's skip table is built once: a search that lists thousands
+    // of results tests every one of them.
+    static const QStringMatcher phrase(u"Non commercialis\u00E9e", Qt::CaseSensitive);
+    return phrase.indexIn(line) >= 0;
+}
+
+void TCisBase::Find(const QString& text, int first, int last, QList<int>& lines) const {
+    first = std::max(first, 0);
+    last = std::min(last, Count());
+    if (first >= last || text.isEmpty() || HoldsBreakOrNul(text))
+        return;
+    const QString needle = UpperCaseUnits(text);
+    // The range's text, up to the end of its last line: a hit never runs
+    // past it, as the needle holds no line break.
+    const QStringView haystack = QStringView(m_upper).first(LineEnd(last - 1));
+    const auto starts = m_starts.cbegin();
+    qsizetype from = m_starts[first];
+    while (from < haystack.size()) {
+        const qsizetype hit = haystack.indexOf(needle, from, Qt::CaseSensitive);
+        if (hit < 0)
+            break;
+        const auto next = std::upper_bound(starts + first, starts + last, hit);
+        lines.append(static_cast<int>(next - starts) - 1);
+        if (next == starts + last)
+            break;
+        from = *next;
+    }
 }

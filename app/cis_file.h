@@ -58,6 +58,11 @@ public:
     // reported once. An empty text, or one holding LF, CR or NUL, matches
     // no line.
     QList<int> Find(const QString& text) const;
+    // The same test over lines `first` to `last` - 1 only (bounds outside
+    // 0..Count() are brought within it), the matching indexes appended to
+    // `lines` in increasing order. A caller that reports its progress scans
+    // the base in a few such ranges, one after the other.
+    void Find(const QString& text, int first, int last, QList<int>& lines) const;
 
     void swap(TCisBase& other) noexcept;
 

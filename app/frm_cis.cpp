@@ -94,9 +94,17 @@ const QList<TForm_CIS::TEventBinding>& TForm_CIS::EventBindings() {
 // The controls' events are bound in the definition (its connections, in the
 // order above); the window's own events are dispatched by DoCreate,
 // showEvent, closeEvent and the key preview below. The drop target is no
-// control of the definition, so its event is bound here.
+// control of the definition, so its event is bound here; a drop reaches the
+// window from the event loop, and an error that leaves its handler is shown
+// in the error box.
 void TForm_CIS::bindEvents() {
-    connect(JvDragDrop1, &TJvDragDrop::drop, this, &TForm_CIS::JvDragDrop1Drop);
+    connect(JvDragDrop1, &TJvDragDrop::drop, this,
+            [this](const QPoint& pos, const QStringList& paths) {
+                RunShowingErrors([&] {
+                    JvDragDrop1Drop(pos, paths);
+                    return true;
+                });
+            });
 }
 
 // ---- the window's own events ----

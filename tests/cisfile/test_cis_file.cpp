@@ -444,6 +444,30 @@ TEST(FindTest, OneLineAndEmptyBases) {
     EXPECT_EQ(TCisBase::FromText("\r\n").Find(" "), QList<int>());
 }
 
+TEST(FindTest, RangesInTurnFindWhatOneScanFinds) {
+    // Lines that end and start with the needle's letters, an empty line and
+    // a last line without a break.
+    const TCisBase base = TCisBase::FromText("xab\nab\n\nba\nAB x\naab\nb");
+    for (const QString needle : {"a", "ab", "b", "x", "ba", "zz"}) {
+        const QList<int> whole = base.Find(needle);
+        for (int step = 1; step <= base.Count(); ++step) {
+            QList<int> pieces;
+            for (int first = 0; first < base.Count(); first += step)
+                base.Find(needle, first, first + step, pieces);
+            EXPECT_EQ(pieces, whole) << needle.toStdString() << " by " << step;
+        }
+    }
+    QList<int> lines{99}; // appended to, never cleared
+    base.Find("ab", -5, 2, lines);
+    base.Find("ab", 4, 100, lines);
+    base.Find("ab", 3, 3, lines);
+    base.Find("ab", 5, 2, lines);
+    EXPECT_EQ(lines, QList<int>({99, 0, 1, 4, 5}));
+    TCisBase().Find("a", 0, 1, lines);
+    base.Find("", 0, 7, lines);
+    EXPECT_EQ(lines.size(), 5);
+}
+
 TEST(FindTest, UpperCasingKeepsLengths) {
     EXPECT_EQ(UpperCaseUnits(u"stra\u00DFe \u00E9\u00FF"),
               QStringLiteral("STRA\u00DFE \u00C9\u0178"));

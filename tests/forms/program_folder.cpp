@@ -33,10 +33,12 @@ QByteArray ProgramFolder::IniBytes() const {
 DialogRecorder::DialogRecorder() {
     m_previous = SetDialogHook([this](const TDialogRequest& request) {
         boxes.append(request);
+        if (onBox)
+            onBox(request);
         if (!answers.empty()) {
             const TModalResult answer = answers.front();
             answers.pop_front();
-            return answer;
+            return answer == mrNone ? request.escapeResult : answer;
         }
         if (request.defaultIndex >= 0 && request.defaultIndex < request.buttons.size())
             return request.buttons[request.defaultIndex].result;

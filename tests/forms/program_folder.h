@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <deque>
+#include <functional>
 
 // A temporary folder that the program runs from: the program folder, the
 // settings file beside the program and the screen's work area all point into
@@ -37,7 +38,8 @@ private:
 };
 
 // Answers every box in place of a person, in order, and keeps what each box
-// would have shown. With no answer queued, a box gets its default button.
+// would have shown. With no answer queued, a box gets its default button;
+// an answer of mrNone stands for Esc or the box's close button.
 class DialogRecorder {
 public:
     DialogRecorder();
@@ -47,6 +49,9 @@ public:
 
     QList<TDialogRequest> boxes;
     std::deque<TModalResult> answers;
+    // Runs as each box would show, before it is answered (to look at the
+    // window or the cursor while the box is up).
+    std::function<void(const TDialogRequest&)> onBox;
 
 private:
     TDialogHook m_previous;

@@ -1,0 +1,306 @@
+// The drop import: a file dropped onto the window becomes the base after a
+// confirmation, is copied beside the program and reported.
+#include "jvchecklistbox.h"
+#include "labelededit.h"
+#include "main_window_fixture.h"
+#include "qt_printers.h"
+#include "statusbar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <optional>
+
+namespace {
+
+const QString Doliprane = Product("60234100", "DOLIPRANE 500 mg, comprimé");
+const QString Dafalgan = Product("64793681", "DAFALGAN 500 mg, gélule");
+const QString Aspirine = Product("60001111", "ASPIRINE 500 mg, comprimé");
+const QString Kardegic = Product("60002222", "KARDEGIC 75 mg, poudre", "Non commercialisée");
+
+// The day the dropped files were last written, long before the tests run.
+const QDateTime FileDay(QDate(2015, 3, 15), QTime(10, 30), Qt::UTC);
+
+QByteArray Bytes(const QStringList& lines) {
+    return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString Confirmation(const QString& path) {
+    return QStringLiteral("Charger le fichier ?\r\n\r\n") + path +
+           QStringLiteral("\r\n\r\nLe Chargement complet de près de 30.000 médicaments peut "
+                          "prendre quelques petites secondes, merci de patienter ...");
+}
+
+QString Information(int lines) {
+    return QStringLiteral("Le fichier \"CIS.TXT\" a été correctement chargé\r\n"
+                          "\r\n"
+                          "Il comporte %1 entrée(s)\r\n"
+                          "\r\n"
+                          "Une copie en sera conservée à côté du programme, vous pouvez supprimer "
+                          "le fichier CIS.TXT déposé\r\n"
+                          "\r\n"
+                          "Vous pouvez commencer la recherche ...")
+        .arg(lines);
+}
+
+QString DateText(const QDate& date) {
+    return QStringLiteral("Base de données CIS du ") +
+           QLocale::system().toString(date, QLocale::ShortFormat);
+}
+
+class Drop : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        // The program starts beside its cis.txt of two products.
+        startFile = folder.Write(QStringLiteral("cis.txt"), Bytes({Doliprane, Dafalgan}));
+        setDate(startFile, FileDay.addYears(-5));
+        form.DoCreate();
+        ASSERT_EQ(form.Base.Count(), 2);
+        ASSERT_EQ(CisFilePath, startFile);
+        // The cursor as each box shows.
+        dialogs.onBox = [this](const TDialogRequest&) {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            cursors << (cursor ? std::optional(cursor->shape()) : std::nullopt);
+        };
+    }
+
+    // A file elsewhere than the program's folder, last written on FileDay.
+    QString writeElsewhere(const QString& name, const QByteArray& bytes) {
+        const QString path = elsewhere.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        setDate(path, FileDay);
+        return QDir::toNativeSeparators(path);
+    }
+    static void setDate(const QString& path, const QDateTime& when) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    QString inProgramFolder(const QString& name) const {
+        return QDir::toNativeSeparators(folder.Path() + QLatin1Char('/') + name);
+    }
+    QStringList baseLines() const {
+        QStringList lines;
+        for (int i = 0; i < form.Base.Count(); ++i)
+            lines << form.Base.Line(i);
+        return lines;
+    }
+    // The base, its path and the four panels.
+    QStringList state() const {
+        QStringList s = baseLines();
+        s << CisFilePath;
+        for (int i = 0; i < 4; ++i)
+            s << panel(i);
+        return s;
+    }
+    QStringList programFolderFiles() const {
+        return QDir(folder.Path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir elsewhere;
+    QString startFile;
+    QList<std::optional<Qt::CursorShape>> cursors;
+};
+
+TEST_F(Drop, AConfirmedFileBecomesTheBaseIsCopiedAndReported) {
+    const QString dropped =
+        writeElsewhere(QStringLiteral("CIS_bdpm.txt"), Bytes({Aspirine, Kardegic, Dafalgan}));
+    focus(form.btn_close);
+    dropFiles({dropped});
+
+    ASSERT_EQ(dialogs.boxes.size(), 2);
+    const TDialogRequest& confirm = dialogs.boxes[0];
+    EXPECT_EQ(confirm.type, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(confirm.caption, QStringLiteral("Confirmer"));
+    EXPECT_EQ(confirm.text, Confirmation(dropped));
+    ASSERT_EQ(confirm.buttons.size(), 2);
+    EXPECT_EQ(confirm.buttons[0].caption, QStringLiteral("OK"));
+    EXPECT_EQ(confirm.buttons[0].result, mrOk);
+    EXPECT_EQ(confirm.buttons[1].caption, QStringLiteral("Annuler"));
+    EXPECT_EQ(confirm.buttons[1].result, mrCancel);
+    EXPECT_EQ(confirm.defaultIndex, 0);
+    EXPECT_EQ(confirm.escapeResult, mrCancel);
+    const TDialogRequest& inform = dialogs.boxes[1];
+    EXPECT_EQ(inform.type, TMsgDlgType::mtInformation);
+    EXPECT_EQ(inform.caption, QStringLiteral("Informations"));
+    EXPECT_EQ(inform.text, Information(3));
+    ASSERT_EQ(inform.buttons.size(), 1);
+    EXPECT_EQ(inform.buttons[0].caption, QStringLiteral("OK"));
+    // The hourglass while asking, the normal pointer once loaded.
+    EXPECT_EQ(cursors, (QList<std::optional<Qt::CursorShape>>{Qt::WaitCursor, std::nullopt}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    EXPECT_EQ(baseLines(), (QStringList{Aspirine, Kardegic, Dafalgan}));
+    EXPECT_EQ(CisFilePath, dropped);
+    // Copied under its own name; the program's cis.txt is another file.
+    EXPECT_EQ(ReadBytes(inProgramFolder(QStringLiteral("CIS_bdpm.txt"))), ReadBytes(dropped));
+    EXPECT_EQ(ReadBytes(startFile), Bytes({Doliprane, Dafalgan}));
+    EXPECT_EQ(panel(0), QStringLiteral("3"));
+    // The file's own date, not the drop's.
+    EXPECT_EQ(panel(3), DateText(FileDay.toLocalTime().date()));
+    EXPECT_NE(panel(3), DateText(QDate::currentDate()));
+    EXPECT_TRUE(form.Edit1->hasFocus());
+
+    // The next search runs over the new base; the close keeps the new path.
+    search(QStringLiteral("KARDEGIC"));
+    EXPECT_EQ(form.JvCheckListBox1->Items(), QStringList{ResultLine(Kardegic)});
+    form.Close();
+    EXPECT_TRUE(folder.IniBytes().contains("CIS.TXT=" + dropped.toUtf8()));
+}
+
+TEST_F(Drop, CancelChangesNothing) {
+    const QString dropped = writeElsewhere(QStringLiteral("cis.txt"), Bytes({Aspirine}));
+    focus(form.JvCheckListBox1);
+    const QStringList before = state();
+    const QStringList files = programFolderFiles();
+    // Its button, then Esc or the close box.
+    for (const TModalResult answer : {mrCancel, mrNone}) {
+        dialogs.boxes.clear();
+        cursors.clear();
+        dialogs.answers = {answer};
+        dropFiles({dropped});
+        EXPECT_EQ(boxTexts(), QStringList{Confirmation(dropped)});
+        EXPECT_EQ(cursors, QList<std::optional<Qt::CursorShape>>{Qt::WaitCursor});
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(programFolderFiles(), files);
+        EXPECT_EQ(ReadBytes(startFile), Bytes({Doliprane, Dafalgan}));
+        EXPECT_TRUE(form.JvCheckListBox1->hasFocus());
+    }
+}
+
+TEST_F(Drop, OnlyTheFirstOfSeveralFilesCounts) {
+    const QString first = writeElsewhere(QStringLiteral("premier.txt"), Bytes({Aspirine}));
+    const QString second = writeElsewhere(QStringLiteral("second.txt"), Bytes({Kardegic}));
+    dropFiles({first, second});
+    EXPECT_EQ(boxTexts(), (QStringList{Confirmation(first), Information(1)}));
+    EXPECT_EQ(baseLines(), QStringList{Aspirine});
+    EXPECT_EQ(CisFilePath, first);
+    EXPECT_TRUE(QFileInfo::exists(inProgramFolder(QStringLiteral("premier.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(inProgramFolder(QStringLiteral("second.txt"))));
+}
+
+TEST_F(Drop, AnyReadableFileIsTakenAsItIs) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"not a CIS file",
+         "Bonjour,\nceci n'est pas une base.\n",
+         {"Bonjour,", "ceci n'est pas une base."}},
+        {"an empty file", "", {}},
+    };
+    for (const auto& c : cases) {
+        dialogs.boxes.clear();
+        const QString dropped = writeElsewhere(QStringLiteral("autre.txt"), c.bytes);
+        dropFiles({dropped});
+        EXPECT_EQ(boxTexts(), (QStringList{Confirmation(dropped), Information(c.lines.size())}))
+            << c.what;
+        EXPECT_EQ(baseLines(), c.lines) << c.what;
+        EXPECT_EQ(panel(0), QString::number(c.lines.size())) << c.what;
+        // A date even for an empty base, never "manquante".
+        EXPECT_EQ(panel(3), DateText(FileDay.toLocalTime().date())) << c.what;
+        EXPECT_EQ(ReadBytes(inProgramFolder(QStringLiteral("autre.txt"))), c.bytes) << c.what;
+    }
+    // The empty base then asks for the file again.
+    dialogs.boxes.clear();
+    dialogs.answers = {mrCancel};
+    search(QStringLiteral("BONJOUR"));
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes.front().caption, QStringLiteral("Avertissement"));
+}
+
+TEST_F(Drop, APathThatCannotBeReadIsReportedAndTheBaseKept) {
+    QDir(elsewhere.path()).mkdir(QStringLiteral("dossier"));
+    const struct {
+        const char* what;
+        QString path;
+    } cases[] = {
+        {"a folder", QDir::toNativeSeparators(elsewhere.filePath(QStringLiteral("dossier")))},
+        {"a file gone", QDir::toNativeSeparators(elsewhere.filePath(QStringLiteral("parti.txt")))},
+    };
+    search(QStringLiteral("DAFALGAN"));
+    for (const auto& c : cases) {
+        dialogs.boxes.clear();
+        cursors.clear();
+        focus(form.JvCheckListBox1);
+        const QStringList before = state();
+        const QStringList files = programFolderFiles();
+        dropFiles({c.path});
+        ASSERT_EQ(dialogs.boxes.size(), 2) << c.what;
+        EXPECT_EQ(dialogs.boxes[0].text, Confirmation(c.path)) << c.what;
+        const TDialogRequest& error = dialogs.boxes[1];
+        EXPECT_EQ(error.type, TMsgDlgType::mtError) << c.what;
+        EXPECT_TRUE(error.text.startsWith(QStringLiteral("Impossible d'ouvrir le fichier \"") +
+                                          c.path + QStringLiteral("\". ")))
+            << error.text.toStdString();
+        // The normal pointer is back before the error shows.
+        EXPECT_EQ(cursors, (QList<std::optional<Qt::CursorShape>>{Qt::WaitCursor, std::nullopt}))
+            << c.what;
+        EXPECT_EQ(state(), before) << c.what;
+        EXPECT_EQ(programFolderFiles(), files) << c.what;
+        EXPECT_TRUE(form.JvCheckListBox1->hasFocus()) << c.what;
+    }
+    // The base in use still answers, and the close keeps its path.
+    search(QStringLiteral("DOLIPRANE"));
+    EXPECT_EQ(form.JvCheckListBox1->Items(), QStringList{ResultLine(Doliprane)});
+    form.Close();
+    EXPECT_TRUE(folder.IniBytes().contains("CIS.TXT=" + startFile.toUtf8()));
+}
+
+TEST_F(Drop, AFileFromTheProgramsFolderStaysIntact) {
+    const QString dropped = inProgramFolder(QStringLiteral("CIS_2026.txt"));
+    folder.Write(QStringLiteral("CIS_2026.txt"), Bytes({Aspirine, Kardegic}));
+    setDate(dropped, FileDay);
+    dropFiles({dropped});
+    EXPECT_EQ(boxTexts(), (QStringList{Confirmation(dropped), Information(2)}));
+    EXPECT_EQ(baseLines(), (QStringList{Aspirine, Kardegic}));
+    EXPECT_EQ(ReadBytes(dropped), Bytes({Aspirine, Kardegic}));
+    EXPECT_EQ(QFileInfo(dropped).lastModified(), FileDay);
+    EXPECT_EQ(CisFilePath, dropped);
+}
+
+TEST_F(Drop, AnOlderFileOfTheSameNameBesideTheProgramIsReplaced) {
+    const QString dropped = writeElsewhere(QStringLiteral("cis.txt"), Bytes({Aspirine}));
+    dropFiles({dropped});
+    EXPECT_EQ(ReadBytes(startFile), Bytes({Aspirine}));
+    EXPECT_EQ(QFileInfo(startFile).lastModified(), FileDay);
+    EXPECT_EQ(CisFilePath, dropped);
+}
+
+TEST_F(Drop, EarlierResultsStayAndCanStillBeShown) {
+    search(QStringLiteral("500 MG"));
+    ASSERT_EQ(form.JvCheckListBox1->Count(), 2);
+    const QStringList results = form.JvCheckListBox1->Items();
+    const QString panel1 = panel(1), panel2 = panel(2);
+    const QString caption = form.windowTitle();
+
+    dropFiles({writeElsewhere(QStringLiteral("cis.txt"), Bytes({Aspirine, Kardegic}))});
+    EXPECT_EQ(form.JvCheckListBox1->Items(), results);
+    EXPECT_EQ(panel(1), panel1);
+    EXPECT_EQ(panel(2), panel2);
+    EXPECT_EQ(form.windowTitle(), caption);
+    EXPECT_EQ(form.Edit_NOM->text(), QStringLiteral("DOLIPRANE 500 mg, comprimé"));
+
+    // A click on the second one shows it, from its own line.
+    QTest::qWait(0);
+    const QPoint row =
+        form.JvCheckListBox1->visualRect(form.JvCheckListBox1->Model()->index(1)).center();
+    QTest::mouseClick(form.JvCheckListBox1->viewport(), Qt::LeftButton, {}, row);
+    EXPECT_EQ(form.Edit_NOM->text(), QStringLiteral("DAFALGAN 500 mg, gélule"));
+    EXPECT_EQ(form.Edit_CIP->text(), QStringLiteral("64793681"));
+}
+
+} // namespace
