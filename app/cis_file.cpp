@@ -120,11 +120,30 @@ bool IsUtf8WithNonAscii(const uchar* bytes, qsizetype size) {
     return nonAscii;
 }
 
-char16_t UpperUnit(char16_t c) {
+char16_t UpperUnitSlow(char16_t c) {
     if (c < 0x80)
         return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
     const char32_t upper = QChar::toUpper(static_cast<char32_t>(c));
     return upper <= 0xFFFF ? static_cast<char16_t>(upper) : c;
+}
+
+// The upper-casing of the units U+0000 to U+00FF, which make nearly all of a
+// CIS file, looked up instead of computed.
+struct TUpperTable {
+    std::array<char16_t, 256> latin1;
+    TUpperTable() {
+        for (int c = 0; c < 256; ++c)
+            latin1[c] = UpperUnitSlow(static_cast<char16_t>(c));
+    }
+};
+
+const TUpperTable& UpperTable() {
+    static const TUpperTable table;
+    return table;
+}
+
+inline char16_t UpperUnit(char16_t c, const TUpperTable& table) {
+    return c < 0x100 ? table.latin1[c] : UpperUnitSlow(c);
 }
 
 bool HoldsBreakOrNul(QStringView text) {
@@ -137,11 +156,12 @@ bool HoldsBreakOrNul(QStringView text) {
 } // namespace
 
 QString UpperCaseUnits(QStringView text) {
+    const TUpperTable& table = UpperTable();
     QString upper(text.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(upper.data());
     const char16_t* in = text.utf16();
     for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = UpperUnit(in[i]);
+        out[i] = UpperUnit(in[i], table);
     return upper;
 }
 
@@ -162,38 +182,47 @@ QString TCisBase::Decode(const QByteArray& bytes) {
 TCisBase TCisBase::FromText(QString text) {
     try {
         TCisBase base;
-        // The text ends at its first NUL.
-        const qsizetype nul = text.indexOf(QChar(u'\0'));
-        if (nul >= 0)
-            text.truncate(nul);
         const qsizetype n = text.size();
-        if (n == 0)
+        // The text ends at its first NUL.
+        if (n == 0 || text.front() == QChar(u'\0'))
             return base;
 
-        // Each break (CR LF, CR alone, LF alone) becomes one LF, in place; a
-        // break at the very end adds no line.
+        // One pass: each break (CR LF, CR alone, LF alone) becomes one LF, in
+        // place, a break at the very end adding no line, and the upper-cased
+        // copy is written alongside.
+        QString upper(n, Qt::Uninitialized);
         char16_t* d = reinterpret_cast<char16_t*>(text.data());
+        char16_t* u = reinterpret_cast<char16_t*>(upper.data());
+        const TUpperTable& table = UpperTable();
+        const auto endsAt = [d, n](qsizetype i) { return i >= n || d[i] == u'\0'; };
         qsizetype w = 0;
         base.m_starts.append(0);
         for (qsizetype r = 0; r < n; ++r) {
             const char16_t c = d[r];
-            if (c != u'\r' && c != u'\n') {
-                d[w++] = c;
+            if (c > u'\r' || (c != u'\r' && c != u'\n' && c != u'\0')) {
+                d[w] = c;
+                u[w] = UpperUnit(c, table);
+                ++w;
                 continue;
             }
+            if (c == u'\0')
+                break;
             if (c == u'\r' && r + 1 < n && d[r + 1] == u'\n')
                 ++r;
-            if (r + 1 < n) {
-                d[w++] = u'\n';
-                base.m_starts.append(w);
-            }
+            if (endsAt(r + 1))
+                break;
+            d[w] = u'\n';
+            u[w] = u'\n';
+            ++w;
+            base.m_starts.append(w);
         }
         // Lines are addressed by int.
         if (base.m_starts.size() > std::numeric_limits<int>::max())
             throw EOutOfResources(kNoMoreLines);
         text.truncate(w);
-        base.m_upper = UpperCaseUnits(text);
+        upper.truncate(w);
         base.m_text = std::move(text);
+        base.m_upper = std::move(upper);
         return base;
     } catch (const std::bad_alloc&) {
         throw EOutOfResources(kNoMoreLines);

@@ -150,9 +150,8 @@ void RegisterAll() {
                 })
                 ->Unit(benchmark::kMillisecond);
     for (const QString& path : real)
-        benchmark::RegisterBenchmark(
-            ("LoadReal/" + Utf8(QFileInfo(path).fileName())).c_str(),
-            [path](benchmark::State& state) { MeasureLoad(state, path); })
+        benchmark::RegisterBenchmark(("LoadReal/" + Utf8(QFileInfo(path).fileName())).c_str(),
+                                     [path](benchmark::State& state) { MeasureLoad(state, path); })
             ->Unit(benchmark::kMillisecond);
 
     for (bool listing : {false, true}) {

@@ -33,13 +33,11 @@ private:
 // Neither list can spell the rare or the missing text by chance: no "V", no
 // "Y" in the syllables.
 constexpr std::array<const char16_t*, 24> kSyllables = {
-    u"AM",  u"BRO", u"CA",  u"DEX", u"FLU", u"GLI", u"LO",  u"MA",
-    u"NE",  u"OXA", u"PRA", u"RI",  u"SO",  u"TA",  u"ZO",  u"TRI",
-    u"ME",  u"PIN", u"TOL", u"CLO", u"PER", u"DOL", u"NOR", u"XA",
+    u"AM", u"BRO", u"CA", u"DEX", u"FLU", u"GLI", u"LO",  u"MA",  u"NE",  u"OXA", u"PRA", u"RI",
+    u"SO", u"TA",  u"ZO", u"TRI", u"ME",  u"PIN", u"TOL", u"CLO", u"PER", u"DOL", u"NOR", u"XA",
 };
 constexpr std::array<const char16_t*, 10> kSuffixes = {
-    u"NE",   u"LOL",    u"PRIL",   u"STATINE", u"MICINE",
-    u"ZOLE", u"DIPINE", u"SARTAN", u"FENE",    u"CAINE",
+    u"NE", u"LOL", u"PRIL", u"STATINE", u"MICINE", u"ZOLE", u"DIPINE", u"SARTAN", u"FENE", u"CAINE",
 };
 constexpr std::array<const char16_t*, 16> kNameHolders = {
     u"ALTERIS", u"BIOGENIA", u"CRISTALIS", u"DELTAPHAR", u"EUROGEN", u"FARMADIS",
@@ -67,8 +65,8 @@ constexpr std::array<const char16_t*, 18> kForms = {
     u" comprimé et solution(s) et granules et poudre et pommade",
 };
 constexpr std::array<const char16_t*, 8> kRoutes = {
-    u"orale",     u"orale",       u"orale",           u"intraveineuse",
-    u"cutanée",   u"ophtalmique", u"intramusculaire", u"sous-cutanée",
+    u"orale",   u"orale",       u"orale",           u"intraveineuse",
+    u"cutanée", u"ophtalmique", u"intramusculaire", u"sous-cutanée",
 };
 constexpr std::array<const char16_t*, 5> kRouteLists = {
     u"cutanée;orale;sublinguale",
@@ -78,12 +76,9 @@ constexpr std::array<const char16_t*, 5> kRouteLists = {
     u"buccale;orale",
 };
 constexpr std::array<const char16_t*, 6> kProcedures = {
-    u"Procédure nationale",
-    u"Procédure décentralisée",
-    u"Procédure centralisée",
-    u"Procédure de reconnaissance mutuelle",
-    u"Enreg homéo (Proc. Nat.)",
-    u"Autorisation d'importation parallèle",
+    u"Procédure nationale",      u"Procédure décentralisée",
+    u"Procédure centralisée",    u"Procédure de reconnaissance mutuelle",
+    u"Enreg homéo (Proc. Nat.)", u"Autorisation d'importation parallèle",
 };
 constexpr std::array<const char16_t*, 14> kHolders = {
     u"LABORATOIRES ALTERIS",
