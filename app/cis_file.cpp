@@ -146,6 +146,11 @@ inline char16_t UpperUnit(char16_t c, const TUpperTable& table) {
     return c < 0x100 ? table.latin1[c] : UpperUnitSlow(c);
 }
 
+// Where m_unitCounts counts a unit.
+inline std::size_t CountSlot(char16_t unit) {
+    return unit < 0x100 ? unit : 0;
+}
+
 bool HoldsBreakOrNul(QStringView text) {
     for (QChar c : text)
         if (c == u'\n' || c == u'\r' || c == u'\0')
@@ -200,9 +205,11 @@ TCisBase TCisBase::FromText(QString text) {
         for (qsizetype r = 0; r < n; ++r) {
             const char16_t c = d[r];
             if (c > u'\r' || (c != u'\r' && c != u'\n' && c != u'\0')) {
+                const char16_t upperUnit = UpperUnit(c, table);
                 d[w] = c;
-                u[w] = UpperUnit(c, table);
+                u[w] = upperUnit;
                 ++w;
+                ++base.m_unitCounts[CountSlot(upperUnit)];
                 continue;
             }
             if (c == u'\0')
@@ -259,12 +266,14 @@ void TCisBase::Clear() noexcept {
     m_text = QString();
     m_upper = QString();
     m_starts = QList<qsizetype>();
+    m_unitCounts.fill(0);
 }
 
 void TCisBase::swap(TCisBase& other) noexcept {
     m_text.swap(other.m_text);
     m_upper.swap(other.m_upper);
     m_starts.swap(other.m_starts);
+    m_unitCounts.swap(other.m_unitCounts);
 }
 
 qsizetype TCisBase::LineEnd(int index) const noexcept {
@@ -284,29 +293,61 @@ QString TCisBase::Line(int index) const {
 
 QList<int> TCisBase::Find(const QString& text) const {
     QList<int> lines;
-    if (text.isEmpty() || HoldsBreakOrNul(text))
+    if (text.isEmpty() || HoldsBreakOrNul(text) || m_upper.isEmpty())
         return lines;
     const QString needle = UpperCaseUnits(text);
+    const qsizetype length = needle.size();
+    const char16_t* units = reinterpret_cast<const char16_t*>(needle.utf16());
+
+    // The scan looks for the needle's rarest unit, the anchor, and compares
+    // the whole needle around each one it meets.
+    qsizetype anchor = 0;
+    for (qsizetype i = 1; i < length; ++i)
+        if (m_unitCounts[CountSlot(units[i])] < m_unitCounts[CountSlot(units[anchor])])
+            anchor = i;
+    const QChar anchorUnit(units[anchor]);
+
     const QStringView haystack(m_upper);
-    qsizetype from = 0;
-    while (from < haystack.size()) {
-        const qsizetype hit = haystack.indexOf(needle, from, Qt::CaseSensitive);
-        if (hit < 0)
+    const char16_t* hay = reinterpret_cast<const char16_t*>(m_upper.utf16());
+    const qsizetype size = haystack.size();
+    const int count = Count();
+    int line = 0;
+    qsizetype from = anchor; // where the anchor of a match at the start may stand
+    while (from < size) {
+        const qsizetype at = haystack.indexOf(anchorUnit, from, Qt::CaseSensitive);
+        if (at < 0)
             break;
-        // The line holding the hit: the last one that starts at or before it.
-        const auto next = std::upper_bound(m_starts.cbegin(), m_starts.cend(), hit);
-        lines.append(static_cast<int>(next - m_starts.cbegin()) - 1);
-        if (next == m_starts.cend())
+        const qsizetype start = at - anchor;
+        if (start + length > size)
             break;
-        from = *next;
+        if (std::memcmp(hay + start, units, static_cast<std::size_t>(length) * sizeof(char16_t)) !=
+            0) {
+            from = at + 1;
+            continue;
+        }
+        // The line holding the match (a match never holds the LF between two
+        // lines), then on to the next line.
+        while (line + 1 < count && m_starts[line + 1] <= start)
+            ++line;
+        lines.append(line);
+        if (line + 1 >= count)
+            break;
+        from = m_starts[line + 1] + anchor;
     }
     return lines;
 }
 
-QString ResultLine(const QString& baseLine) {
-    QString result = baseLine;
-    result.replace(u'\t', u';');
+QString ResultLine(QStringView baseLine) {
+    QString result(baseLine.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    const char16_t* in = baseLine.utf16();
+    for (qsizetype i = 0; i < baseLine.size(); ++i)
+        out[i] = in[i] == u'\t' ? u';' : in[i];
     return result;
+}
+
+QString ResultLine(const QString& baseLine) {
+    return ResultLine(QStringView(baseLine));
 }
 
 QStringList LineFields(const QString& baseLine) {

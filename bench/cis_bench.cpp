@@ -117,7 +117,7 @@ void MeasureSearch(benchmark::State& state, const QString& path, const QString& 
             results.reserve(found.size());
             int ticked = 0;
             for (int index : found) {
-                results.append(ResultLine(base.Line(index)));
+                results.append(ResultLine(base.LineView(index)));
                 if (!IsNotMarketed(results.constLast()))
                     ++ticked;
             }

@@ -6,7 +6,8 @@
 //   cis_search_cli search FILE RUNS TEXT...
 //       loads FILE once, then searches each TEXT RUNS times as the search
 //       button does without its window (matching lines, result lines, tick
-//       test); prints "TEXT<tab>HITS<tab>MEDIAN_MS" for each
+//       test); prints "TEXT<tab>HITS<tab>FIND_MS<tab>SEARCH_MS" for each:
+//       the medians of the scan alone and of the whole search
 //   cis_search_cli load FILE [RUNS]
 //       the first load's time in this fresh process, the median of RUNS
 //       further loads, the base's bytes in memory and the peak resident size
@@ -87,24 +88,32 @@ int Search(const char* path, const char* runsText, char** texts, int textCount) 
     const TCisBase base = TCisBase::FromFile(QString::fromLocal8Bit(path));
     for (int t = 0; t < textCount; ++t) {
         const QString text = QString::fromUtf8(texts[t]);
-        std::vector<double> times;
+        std::vector<double> findTimes;
+        std::vector<double> searchTimes;
         qsizetype hits = 0;
-        int ticked = 0;
         for (int run = 0; run < runs; ++run) {
-            const Clock::time_point start = Clock::now();
+            // The scan alone.
+            Clock::time_point start = Clock::now();
+            hits = base.Find(text).size();
+            findTimes.push_back(MillisecondsSince(start));
+
+            // The whole search.
+            start = Clock::now();
             const QList<int> found = base.Find(text);
             QStringList results;
             results.reserve(found.size());
-            ticked = 0;
+            int ticked = 0;
             for (int index : found) {
-                results.append(ResultLine(base.Line(index)));
+                results.append(ResultLine(base.LineView(index)));
                 if (!IsNotMarketed(results.constLast()))
                     ++ticked;
             }
-            times.push_back(MillisecondsSince(start));
-            hits = found.size();
+            searchTimes.push_back(MillisecondsSince(start));
+            if (ticked > found.size())
+                return 1; // never: keeps the tick test from being left out
         }
-        std::printf("%s\t%lld\t%.3f\n", texts[t], static_cast<long long>(hits), Median(times));
+        std::printf("%s\t%lld\t%.3f\t%.3f\n", texts[t], static_cast<long long>(hits),
+                    Median(findTimes), Median(searchTimes));
     }
     return 0;
 }
