@@ -1,1 +1,606 @@
 #include "kv32_ini.h"
+
+#include "dialogs.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QScreen>
+#include <QUrl>
+#include <QWidget>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+// The INI parser is used with plain UTF-8 text and no wide-character
+// conversion; its implementation is compiled into this file.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Paths
+// ---------------------------------------------------------------------------
+
+bool isFolderEnd(QChar c, bool windowsRules) {
+    return c == u'/' || (windowsRules && (c == u'\\' || c == u':'));
+}
+
+// Index of the last character that ends a folder part, or -1.
+qsizetype lastFolderEnd(const QString& path, bool windowsRules) {
+    for (qsizetype i = path.size() - 1; i >= 0; --i) {
+        if (isFolderEnd(path[i], windowsRules))
+            return i;
+    }
+    return -1;
+}
+
+// Index of the dot that starts the file name's extension, or -1. A dot in a
+// folder name is no extension.
+qsizetype extensionDot(const QString& path, bool windowsRules) {
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return dot > lastFolderEnd(path, windowsRules) ? dot : -1;
+}
+
+QString& testAppPath() {
+    static QString path;
+    return path;
+}
+
+// ---------------------------------------------------------------------------
+// Settings file
+// ---------------------------------------------------------------------------
+
+// Case-sensitive section and key names, several entries under one key kept
+// as they are (the first is the one read), values taken raw: no quotes, no
+// multi-line values, "key=value" without blanks.
+class IniDocument : public CSimpleIniCaseA {
+public:
+    IniDocument() : CSimpleIniCaseA(/*utf8*/ true, /*multiKey*/ true, /*multiLine*/ false) {
+        SetSpaces(false);
+        SetQuotes(false);
+    }
+};
+
+// What a read returns at most, as the system's profile reader does.
+constexpr qsizetype kMaxIniValueLength = 2047;
+
+bool startsWithUtf8Bom(const QByteArray& data) {
+    return data.startsWith("\xEF\xBB\xBF");
+}
+
+bool isIniComment(const QByteArray& trimmedLine) {
+    return trimmedLine.startsWith(';') || trimmedLine.startsWith('#');
+}
+
+// The comment lines after the file's last section or entry. The parser ties
+// each comment to the entry that follows it, so it drops these on saving;
+// they are put back after the saved text. A file of comments alone keeps
+// them as its heading and needs nothing.
+QByteArray trailingComments(QByteArray data) {
+    if (startsWithUtf8Bom(data))
+        data.remove(0, 3);
+    const QList<QByteArray> lines = data.split('\n');
+    qsizetype first = lines.size();
+    bool anyComment = false;
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QByteArray trimmed = lines[i].trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (!isIniComment(trimmed)) {
+            QByteArray tail;
+            if (!anyComment)
+                return tail;
+            for (qsizetype j = first; j < lines.size(); ++j) {
+                QByteArray line = lines[j];
+                if (line.endsWith('\r'))
+                    line.chop(1);
+                if (isIniComment(line.trimmed()))
+                    tail += line + SI_NEWLINE_A;
+            }
+            return tail;
+        }
+        anyComment = true;
+        first = i;
+    }
+    return {};
+}
+
+bool hasLineBreak(const QString& text) {
+    return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(u'\0'));
+}
+
+[[noreturn]] void throwCannotWrite(const QString& fileName) {
+    throw EIniFileException(QStringLiteral("Impossible d'écrire dans ") + fileName);
+}
+
+// ---------------------------------------------------------------------------
+// Geometry
+// ---------------------------------------------------------------------------
+
+QSize& testWorkArea() {
+    static QSize size;
+    return size;
+}
+
+// Coordinates and sizes handed to the window stay in the range the window
+// system can hold, whatever the settings file says.
+int windowCoordinate(int value) {
+    return std::clamp(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+QString geometryValue(const QWidget* form) {
+    const QRect outer = form->frameGeometry();
+    return QStringLiteral("%1:%2:%3:%4")
+        .arg(outer.x())
+        .arg(outer.y())
+        .arg(outer.width())
+        .arg(outer.height());
+}
+
+int outerLeft(const QWidget* form) {
+    return form->frameGeometry().x();
+}
+int outerTop(const QWidget* form) {
+    return form->frameGeometry().y();
+}
+int outerWidth(const QWidget* form) {
+    return form->frameGeometry().width();
+}
+int outerHeight(const QWidget* form) {
+    return form->frameGeometry().height();
+}
+
+void setOuterLeft(QWidget* form, int left) {
+    form->move(windowCoordinate(left), outerTop(form));
+}
+
+void setOuterTop(QWidget* form, int top) {
+    form->move(outerLeft(form), windowCoordinate(top));
+}
+
+void setOuterWidth(QWidget* form, int width) {
+    const int frame = outerWidth(form) - form->width();
+    form->resize(windowCoordinate(width) - frame, form->height());
+}
+
+void setOuterHeight(QWidget* form, int height) {
+    const int frame = outerHeight(form) - form->height();
+    form->resize(form->width(), windowCoordinate(height) - frame);
+}
+
+// ---------------------------------------------------------------------------
+// Files and dates
+// ---------------------------------------------------------------------------
+
+std::filesystem::path fsPath(const QString& path) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// Whether two existing paths name one file: the same path spelt otherwise,
+// a link to it, a hard link, a case variant where names ignore case.
+bool sameFile(const QString& a, const QString& b) {
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    if (!canonicalA.isEmpty() &&
+        canonicalA.compare(QFileInfo(b).canonicalFilePath(),
+                           kWindowsPathRules ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
+        return true;
+    std::error_code error;
+    return std::filesystem::equivalent(fsPath(a), fsPath(b), error) && !error;
+}
+
+// "*" any run of characters, "?" one character, everything else literal.
+QRegularExpression wildcardExpression(const QString& pattern) {
+    QString expression;
+    for (QChar c : pattern) {
+        if (c == u'*')
+            expression += QStringLiteral(".*");
+        else if (c == u'?')
+            expression += u'.';
+        else
+            expression += QRegularExpression::escape(QString(c));
+    }
+    QRegularExpression::PatternOptions options = QRegularExpression::DotMatchesEverythingOption;
+    if (kWindowsPathRules)
+        options |= QRegularExpression::CaseInsensitiveOption;
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression), options);
+}
+
+// The DOS date-time: year - 1980 in bits 25-31, month 21-24, day 16-20,
+// hour 11-15, minute 5-10, seconds / 2 in 0-4. 0 when the year lies outside
+// 1980-2107.
+quint32 packDosDateTime(const QDateTime& local) {
+    const QDate d = local.date();
+    const QTime t = local.time();
+    if (!d.isValid() || !t.isValid() || d.year() < 1980 || d.year() > 2107)
+        return 0;
+    return (quint32(d.year() - 1980) << 25) | (quint32(d.month()) << 21) |
+           (quint32(d.day()) << 16) | (quint32(t.hour()) << 11) | (quint32(t.minute()) << 5) |
+           quint32(t.second() / 2);
+}
+
+TDateTime unpackDosDateTime(quint32 dos) {
+    const QDate date(int(dos >> 25) + 1980, int((dos >> 21) & 0xF), int((dos >> 16) & 0x1F));
+    const QTime time(int((dos >> 11) & 0x1F), int((dos >> 5) & 0x3F), int(dos & 0x1F) * 2);
+    if (!date.isValid() || !time.isValid())
+        return 0;
+    return QDateTimeToTDateTime(QDateTime(date, time));
+}
+
+const QDate& dayZero() {
+    static const QDate day(1899, 12, 30);
+    return day;
+}
+
+constexpr qint64 kMsecsPerDay = 86400000;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Program folder, name and settings file
+// ---------------------------------------------------------------------------
+
+QString AppFolderFor(const QString& exePath, bool windowsRules) {
+    QString folder = exePath.left(lastFolderEnd(exePath, windowsRules) + 1);
+    if (windowsRules) {
+        // Plain ASCII lower-casing: accented capitals stay as they are.
+        for (QChar& c : folder) {
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + 32);
+        }
+    }
+    const bool endsWithDelimiter =
+        folder.endsWith(u'/') || (windowsRules && folder.endsWith(u'\\'));
+    if (!endsWithDelimiter)
+        folder += windowsRules ? u'\\' : u'/';
+    return folder;
+}
+
+QString AppNameFor(const QString& exePath, bool windowsRules) {
+    QString name = exePath.mid(lastFolderEnd(exePath, windowsRules) + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    return name;
+}
+
+QString IniFileNameFor(const QString& exePath, bool windowsRules) {
+    if (exePath.isEmpty())
+        return QString();
+    const qsizetype dot = extensionDot(exePath, windowsRules);
+    return (dot >= 0 ? exePath.left(dot) : exePath) + QStringLiteral(".INI");
+}
+
+void SetAppPathForTesting(const QString& exePath) {
+    testAppPath() = exePath;
+}
+
+QString AppExePath() {
+    if (!testAppPath().isEmpty())
+        return testAppPath();
+    return QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+}
+
+QString GetAppFolder() {
+    return AppFolderFor(AppExePath(), kWindowsPathRules);
+}
+
+QString GetAppName() {
+    return AppNameFor(AppExePath(), kWindowsPathRules);
+}
+
+QString GetIniFileName() {
+    try {
+        return IniFileNameFor(AppExePath(), kWindowsPathRules);
+    } catch (...) {
+        return QString();
+    }
+}
+
+QString ReadIniString(const QString& section, const QString& key, const QString& defaultValue,
+                      const QString& iniFileName) {
+    const QString fileName = iniFileName.isEmpty() ? GetIniFileName() : iniFileName;
+    if (fileName.isEmpty())
+        return defaultValue;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return defaultValue;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return defaultValue;
+    IniDocument ini;
+    if (ini.LoadData(data.constData(), size_t(data.size())) < 0)
+        return defaultValue;
+    const char* value =
+        ini.GetValue(section.toUtf8().constData(), key.toUtf8().constData(), nullptr);
+    if (!value)
+        return defaultValue;
+    return QString::fromUtf8(value).left(kMaxIniValueLength);
+}
+
+void WriteIniString(const QString& section, const QString& key, const QString& value,
+                    const QString& iniFileName) {
+    const QString fileName = iniFileName.isEmpty() ? GetIniFileName() : iniFileName;
+    if (fileName.isEmpty())
+        throwCannotWrite(fileName);
+    // A line break would end the entry early and turn the rest into lines
+    // of their own: refuse it rather than damage the file.
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
+        throwCannotWrite(fileName);
+
+    // The whole file is read, one entry changed and the whole written back
+    // through a temporary file that replaces it at once.
+    QByteArray old;
+    const QFileInfo info(fileName);
+    if (info.exists()) {
+        if (info.isDir() || !info.isWritable())
+            throwCannotWrite(fileName);
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throwCannotWrite(fileName);
+        old = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throwCannotWrite(fileName);
+    }
+
+    IniDocument ini;
+    if (ini.LoadData(old.constData(), size_t(old.size())) < 0)
+        throwCannotWrite(fileName);
+    if (ini.SetValue(section.toUtf8().constData(), key.toUtf8().constData(),
+                     value.toUtf8().constData(), nullptr, /*replace every duplicate*/ true) < 0)
+        throwCannotWrite(fileName);
+    std::string text;
+    if (ini.Save(text, /*BOM*/ startsWithUtf8Bom(old)) < 0)
+        throwCannotWrite(fileName);
+    const QByteArray tail = trailingComments(old);
+    if (!tail.isEmpty()) {
+        if (!text.empty() && text.back() != '\n')
+            text += SI_NEWLINE_A;
+        text.append(tail.constData(), size_t(tail.size()));
+    }
+
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly))
+        throwCannotWrite(fileName);
+    if (out.write(text.data(), qint64(text.size())) != qint64(text.size()) || !out.commit())
+        throwCannotWrite(fileName);
+}
+
+// ---------------------------------------------------------------------------
+// Window geometry
+// ---------------------------------------------------------------------------
+
+TarrayOfString SplitText(const QString& text, const QString& separator) {
+    TarrayOfString parts;
+    qsizetype from = 0;
+    if (!separator.isEmpty()) {
+        for (;;) {
+            const qsizetype at = text.indexOf(separator, from, Qt::CaseSensitive);
+            if (at < 0)
+                break;
+            parts.append(text.mid(from, at - from));
+            from = at + separator.size();
+        }
+    }
+    if (from < text.size())
+        parts.append(text.mid(from));
+    return parts;
+}
+
+int StrictStrToInt(const QString& text) {
+    const auto fail = [&]() {
+        throw EConvertError(QStringLiteral("''") + text +
+                            QStringLiteral("'' n'est pas une valeur entière valide"));
+    };
+    qsizetype i = 0;
+    const bool negative = text.startsWith(u'-');
+    if (negative)
+        i = 1;
+    if (i == text.size())
+        fail();
+    qint64 magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            fail();
+        magnitude = magnitude * 10 + (c - u'0');
+        if (magnitude > qint64(INT_MAX) + 1)
+            fail();
+    }
+    const qint64 result = negative ? -magnitude : magnitude;
+    if (result > INT_MAX)
+        fail();
+    return int(result);
+}
+
+QSize WorkAreaSize() {
+    if (testWorkArea().isValid())
+        return testWorkArea();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return screen->availableGeometry().size();
+    return QSize(INT_MAX, INT_MAX); // no screen: nothing to keep the window within
+}
+
+void SetWorkAreaForTesting(const QSize& size) {
+    testWorkArea() = size;
+}
+
+void SaveFormGeometry(QWidget* form, const QString& iniFileName) {
+    const QString fileName = iniFileName.isEmpty() ? GetIniFileName() : iniFileName;
+    WriteIniString(GetAppName(), form->objectName(), geometryValue(form), fileName);
+}
+
+void RestoreFormGeometry(QWidget* form, const QString& iniFileName) {
+    const QString fileName = iniFileName.isEmpty() ? GetIniFileName() : iniFileName;
+    const QString stored =
+        ReadIniString(GetAppName(), form->objectName(), geometryValue(form), fileName);
+    const TarrayOfString parts = SplitText(stored, QStringLiteral(":"));
+    // A missing part is converted as an empty one, and fails the same way.
+    const auto part = [&](qsizetype i) {
+        return StrictStrToInt(i < parts.size() ? parts[i] : QString());
+    };
+
+    setOuterLeft(form, part(0));
+    if (outerLeft(form) > WorkAreaSize().width())
+        setOuterLeft(form, WorkAreaSize().width() - outerWidth(form));
+
+    setOuterTop(form, part(1));
+    if (outerTop(form) < 0)
+        setOuterTop(form, 0);
+
+    setOuterWidth(form, part(2));
+    if (outerWidth(form) > WorkAreaSize().width())
+        setOuterWidth(form, WorkAreaSize().width());
+
+    setOuterHeight(form, part(3));
+    if (outerHeight(form) > WorkAreaSize().height())
+        setOuterHeight(form, WorkAreaSize().height());
+}
+
+// ---------------------------------------------------------------------------
+// Message, shell and file routines
+// ---------------------------------------------------------------------------
+
+void ShowMsg(const QString& text) {
+    TDialogRequest request;
+    request.type = TMsgDlgType::mtCustom;
+    request.caption = ApplicationTitle();
+    request.text = text;
+    request.buttons = {{QStringLiteral("OK"), mrOk}};
+    request.defaultIndex = 0;
+    request.escapeResult = mrOk;
+    ShowDialog(request);
+}
+
+void ShellOpen(const QString& address) {
+    // An address is taken as it stands: nothing in it is decoded, and no
+    // "#" or "?" is looked for again.
+    const QUrl url = QDir::isAbsolutePath(address) ? QUrl::fromLocalFile(address)
+                                                   : QUrl(address, QUrl::StrictMode);
+    QDesktopServices::openUrl(url);
+}
+
+QString FormatAddress(const QString& pattern, const QString& value) {
+    const qsizetype at = pattern.indexOf(QStringLiteral("%s"));
+    if (at < 0)
+        return pattern;
+    return pattern.left(at) + QString::fromLatin1(QUrl::toPercentEncoding(value)) +
+           pattern.mid(at + 2);
+}
+
+void ShellOpenFmt(const QString& pattern, const QString& value) {
+    ShellOpen(FormatAddress(pattern, value));
+}
+
+bool FileCopy(const QString& source, const QString& target) {
+    const QFileInfo from(source);
+    const QFileInfo to(target);
+    if (!from.exists() || from.isDir() || to.isDir())
+        return false;
+    if (to.exists() && (sameFile(source, target) || !to.isWritable()))
+        return false;
+
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    // The copy goes to a temporary file beside the target and replaces the
+    // target only when complete; on failure the temporary file is removed.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0 || (n > 0 && out.write(buffer.constData(), n) != n)) {
+            out.cancelWriting();
+            return false;
+        }
+        if (n == 0)
+            break;
+    }
+    if (!out.flush()) {
+        out.cancelWriting();
+        return false;
+    }
+    // Set after the last write, so that nothing written later moves it.
+    out.setFileTime(from.lastModified(), QFileDevice::FileModificationTime);
+    return out.commit();
+}
+
+// ---------------------------------------------------------------------------
+// Dates
+// ---------------------------------------------------------------------------
+
+QDateTime TDateTimeToQDateTime(TDateTime value) {
+    if (!std::isfinite(value) || std::fabs(value) > 3.0e6) // beyond year 10000
+        return QDateTime();
+    // The integral part counts days (backwards when negative); the fraction,
+    // whatever the sign, is the time of day.
+    const double days = std::trunc(value);
+    qint64 msecs = qRound64(std::fabs(value - days) * double(kMsecsPerDay));
+    QDate date = dayZero().addDays(qint64(days));
+    if (msecs >= kMsecsPerDay) {
+        msecs -= kMsecsPerDay;
+        date = date.addDays(1);
+    }
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs)));
+}
+
+QDate TDateTimeToQDate(TDateTime value) {
+    return TDateTimeToQDateTime(value).date();
+}
+
+TDateTime QDateTimeToTDateTime(const QDateTime& value) {
+    if (!value.isValid())
+        return 0;
+    const QDateTime local = value.toLocalTime();
+    const double days = double(dayZero().daysTo(local.date()));
+    const double time = double(local.time().msecsSinceStartOfDay()) / double(kMsecsPerDay);
+    return days >= 0 ? days + time : days - time;
+}
+
+TDateTime GetFileDate(const QString& fileName) {
+    const qsizetype cut = lastFolderEnd(fileName, kWindowsPathRules);
+    const QString folder = fileName.left(cut + 1);
+    const QString name = fileName.mid(cut + 1);
+    if (name.isEmpty())
+        return 0;
+
+    QDateTime lastWrite;
+    if (!name.contains(u'*') && !name.contains(u'?')) {
+        const QFileInfo info(fileName);
+        if (!info.exists())
+            return 0;
+        lastWrite = info.lastModified();
+    } else {
+        const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+        const QRegularExpression match = wildcardExpression(name);
+        const QStringList entries = dir.entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString& entry : entries) {
+            if (match.match(entry).hasMatch()) {
+                lastWrite = QFileInfo(dir, entry).lastModified();
+                break;
+            }
+        }
+    }
+    if (!lastWrite.isValid())
+        return 0;
+    const quint32 dos = packDosDateTime(lastWrite.toLocalTime());
+    return dos == 0 ? 0 : unpackDosDateTime(dos);
+}
