@@ -294,8 +294,15 @@ QString TCisBase::Line(int index) const {
 
 QList<int> TCisBase::Find(const QString& text) const {
     QList<int> lines;
-    if (text.isEmpty() || HoldsBreakOrNul(text) || m_upper.isEmpty())
-        return lines;
+    Find(text, 0, Count(), lines);
+    return lines;
+}
+
+void TCisBase::Find(const QString& text, int first, int last, QList<int>& lines) const {
+    first = std::max(first, 0);
+    last = std::min(last, Count());
+    if (first >= last || text.isEmpty() || HoldsBreakOrNul(text))
+        return;
     const QString needle = UpperCaseUnits(text);
     const qsizetype length = needle.size();
     const char16_t* units = reinterpret_cast<const char16_t*>(needle.utf16());
@@ -308,18 +315,19 @@ QList<int> TCisBase::Find(const QString& text) const {
             anchor = i;
     const QChar anchorUnit(units[anchor]);
 
-    const QStringView haystack(m_upper);
+    // The range's text, up to the end of its last line: a match never runs
+    // past it, as the needle holds no line break.
+    const qsizetype end = LineEnd(last - 1);
+    const QStringView haystack = QStringView(m_upper).first(end);
     const char16_t* hay = reinterpret_cast<const char16_t*>(m_upper.utf16());
-    const qsizetype size = haystack.size();
-    const int count = Count();
-    int line = 0;
-    qsizetype from = anchor; // where the anchor of a match at the start may stand
-    while (from < size) {
+    int line = first;
+    qsizetype from = m_starts[first] + anchor; // where the anchor of a match at the start may stand
+    while (from < end) {
         const qsizetype at = haystack.indexOf(anchorUnit, from, Qt::CaseSensitive);
         if (at < 0)
             break;
         const qsizetype start = at - anchor;
-        if (start + length > size)
+        if (start + length > end)
             break;
         if (std::memcmp(hay + start, units, static_cast<std::size_t>(length) * sizeof(char16_t)) !=
             0) {
@@ -328,14 +336,13 @@ QList<int> TCisBase::Find(const QString& text) const {
         }
         // The line holding the match (a match never holds the LF between two
         // lines), then on to the next line.
-        while (line + 1 < count && m_starts[line + 1] <= start)
+        while (line + 1 < last && m_starts[line + 1] <= start)
             ++line;
         lines.append(line);
-        if (line + 1 >= count)
+        if (line + 1 >= last)
             break;
         from = m_starts[line + 1] + anchor;
     }
-    return lines;
 }
 
 QString ResultLine(QStringView baseLine) {
@@ -362,25 +369,3 @@ bool IsNotMarketed(QStringView line) {
     return phrase.indexIn(line) >= 0;
 }
 
-void TCisBase::Find(const QString& text, int first, int last, QList<int>& lines) const {
-    first = std::max(first, 0);
-    last = std::min(last, Count());
-    if (first >= last || text.isEmpty() || HoldsBreakOrNul(text))
-        return;
-    const QString needle = UpperCaseUnits(text);
-    // The range's text, up to the end of its last line: a hit never runs
-    // past it, as the needle holds no line break.
-    const QStringView haystack = QStringView(m_upper).first(LineEnd(last - 1));
-    const auto starts = m_starts.cbegin();
-    qsizetype from = m_starts[first];
-    while (from < haystack.size()) {
-        const qsizetype hit = haystack.indexOf(needle, from, Qt::CaseSensitive);
-        if (hit < 0)
-            break;
-        const auto next = std::upper_bound(starts + first, starts + last, hit);
-        lines.append(static_cast<int>(next - starts) - 1);
-        if (next == starts + last)
-            break;
-        from = *next;
-    }
-}

@@ -38,14 +38,6 @@ bool AskForDownload() {
     return ShowDialog(request) != mrCancel;
 }
 
-// The result line of a base line (its tabs turned into ";"), made straight
-// from the base's text in one copy.
-QString ResultLineOf(QStringView baseLine) {
-    QString line(baseLine.size(), Qt::Uninitialized);
-    std::replace_copy(baseLine.begin(), baseLine.end(), line.data(), QChar(u'\t'), QChar(u';'));
-    return line;
-}
-
 // Hides the gauge however the search ends.
 class TGaugeHider {
 public:
@@ -128,7 +120,7 @@ void TForm_CIS::btn_SEARCHClick() {
     ticked.reserve(size_t(found.size()));
     for (const int index : found) {
         const QStringView baseLine = Base.LineView(index);
-        const QString resultLine = ResultLineOf(baseLine);
+        const QString resultLine = ResultLine(baseLine);
         const bool marketed = !IsNotMarketed(resultLine);
         if (!marketed)
             notMarketed.append(int(lines.size()));

@@ -175,7 +175,7 @@ TEST_F(Esc, AFailedSettingsWriteLeavesEverythingAsItWas) {
 
 TEST_F(Esc, OtherCharactersChangeNothing) {
     showProduct();
-    for (const QString text : {QStringLiteral("DOLIPRANE"), QString()}) {
+    for (const QString& text : {QStringLiteral("DOLIPRANE"), QString()}) {
         form.Edit1->setText(text);
         const QStringList before = state();
         for (const char16_t c : {u'a', u'\r', u'\t', char16_t(26), char16_t(28), u'\0'}) {

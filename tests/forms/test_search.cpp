@@ -116,9 +116,10 @@ TEST_F(Search, AnEmptyBaseIsReportedBeforeAnEmptyFieldAndOffersTheDownload) {
             EXPECT_EQ(warning->escapeResult, mrCancel);
             EXPECT_EQ(form.calls.contains("mnu_DOWNLOADClick"), c.downloads) << c.how;
             ASSERT_EQ(urls.urls.size(), c.downloads ? 1 : 0) << c.how;
-            if (c.downloads)
+            if (c.downloads) {
                 EXPECT_TRUE(urls.Addresses().front().endsWith(
                     QStringLiteral("/php/ecodex/telecharger/lirecis.php")));
+            }
             EXPECT_EQ(form.calls.filter("JvCheckListBox1Click").size(), 0);
             EXPECT_EQ(screen(), before) << c.how;
         }
