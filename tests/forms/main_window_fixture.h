@@ -106,23 +106,7 @@ protected:
     // desktop's drag does (enter, move, drop, through the window's handle),
     // then lets the window handle the drop.
     void dropFiles(const QStringList& paths) {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls << QUrl::fromLocalFile(path);
-        data.setUrls(urls);
-        const QPoint at = form.JvCheckListBox1->mapTo(&form, QPoint(20, 20));
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(window(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        move.setAccepted(enter.isAccepted());
-        move.setDropAction(enter.dropAction());
-        QCoreApplication::sendEvent(window(), &move);
-        ASSERT_TRUE(move.isAccepted());
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(window(), &drop);
-        ASSERT_TRUE(drop.isAccepted());
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(DropFiles(&form, form.JvCheckListBox1, paths));
     }
     // The texts of the boxes shown so far.
     QStringList boxTexts() const {

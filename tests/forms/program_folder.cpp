@@ -2,7 +2,12 @@
 
 #include "kv32_ini.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QWidget>
+#include <QWindow>
 #include <QFile>
 #include <QSize>
 #include <gtest/gtest.h>
@@ -69,4 +74,25 @@ QStringList UrlCatcher::Addresses() const {
 
 void UrlCatcher::open(const QUrl& url) {
     urls.append(url);
+}
+
+bool DropFiles(QWidget* window, QWidget* over, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    QWindow* handle = window->windowHandle();
+    const QPoint at = over->mapTo(window, QPoint(20, 20));
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(handle, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    move.setAccepted(enter.isAccepted());
+    move.setDropAction(enter.dropAction());
+    QCoreApplication::sendEvent(handle, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    if (move.isAccepted())
+        QCoreApplication::sendEvent(handle, &drop);
+    QCoreApplication::processEvents();
+    return move.isAccepted() && drop.isAccepted();
 }

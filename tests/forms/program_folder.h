@@ -10,7 +10,10 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QStringList>
 #include <deque>
+
+class QWidget;
 #include <functional>
 
 // A temporary folder that the program runs from: the program folder, the
@@ -70,3 +73,8 @@ public:
 public slots:
     void open(const QUrl& url);
 };
+
+// Drags local files onto `window` and drops them over `over`, as the
+// desktop's drag does (enter, move, drop, through the window's handle), then
+// lets the window handle the drop. Returns whether the window took the drop.
+bool DropFiles(QWidget* window, QWidget* over, const QStringList& paths);

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "jvchecklistbox.h"
 #include "labelededit.h"
+#include "program_folder.h"
 #include "qt_printers.h"
 #include "spy_form.h"
 
@@ -43,21 +44,6 @@ protected:
         w->setFocus();
         ASSERT_TRUE(w->hasFocus()) << w->objectName().toStdString();
     }
-    // Drops a file on the window through the window system's way in.
-    void dropFile(const QString& path) {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(path)});
-        const QPoint at = form.JvCheckListBox1->mapTo(&form, QPoint(20, 20));
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(window(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        move.setAccepted(enter.isAccepted());
-        move.setDropAction(enter.dropAction());
-        QCoreApplication::sendEvent(window(), &move);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(window(), &drop);
-        QCoreApplication::processEvents();
-    }
     // Raises the event of one binding as the user or the program would.
     void raise(const TForm_CIS::TEventBinding& b) {
         const QString component = QString::fromLatin1(b.component);
@@ -72,7 +58,7 @@ protected:
         else if (component == "Form_CIS" && event == "OnKeyPress")
             key(Qt::Key_A);
         else if (component == "JvDragDrop1")
-            dropFile(QStringLiteral("/tmp/CIS.txt"));
+            EXPECT_TRUE(DropFiles(&form, form.JvCheckListBox1, {QStringLiteral("/tmp/CIS.txt")}));
         else if (event == "EditLabel.OnDblClick") {
             auto* edit = form.findChild<TLabeledEdit*>(component);
             QTest::mouseDClick(edit->EditLabel(), Qt::LeftButton);
@@ -119,7 +105,7 @@ TEST_F(FormEvents, EachEventRunsItsOwnHandlerAndNoOther) {
 }
 
 TEST_F(FormEvents, TheDropHandlerGetsThePathsOfTheDroppedFiles) {
-    dropFile(QStringLiteral("/tmp/CIS.txt"));
+    EXPECT_TRUE(DropFiles(&form, form.JvCheckListBox1, {QStringLiteral("/tmp/CIS.txt")}));
     EXPECT_EQ(form.calls, QStringList{QStringLiteral("JvDragDrop1Drop:/tmp/CIS.txt")});
 }
 
