@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
+
 class TCisBase {
 public:
     TCisBase() = default;
@@ -74,6 +76,10 @@ private:
     // m_text upper-cased unit for unit: same length, same line starts.
     QString m_upper;
     QList<qsizetype> m_starts;
+    // How often each unit of m_upper occurs, U+0000 to U+00FF each on its
+    // own and every other unit counted together under U+0000 (which the
+    // text never holds): a search looks first for its rarest unit.
+    std::array<qsizetype, 256> m_unitCounts{};
 
     qsizetype LineEnd(int index) const noexcept;
 };
@@ -86,8 +92,10 @@ inline void swap(TCisBase& a, TCisBase& b) noexcept {
 // its length (ß stays ß).
 QString UpperCaseUnits(QStringView text);
 
-// The result line: the base line with every tab replaced by ";".
+// The result line: the base line with every tab replaced by ";". The view
+// form makes it straight from the base (TCisBase::LineView), in one copy.
 QString ResultLine(const QString& baseLine);
+QString ResultLine(QStringView baseLine);
 
 // The fields of a base line: the pieces between its tabs, nothing trimmed,
 // so k tabs give k + 1 fields (an empty line gives one empty field). A ";"

@@ -358,11 +358,14 @@ void WriteIniString(const QString& section, const QString& key, const QString& v
             throwCannotWrite(fileName);
     }
 
+    const QByteArray section8 = section.toUtf8();
+    const QByteArray key8 = key.toUtf8();
+    const QByteArray value8 = value.toUtf8();
     IniDocument ini;
     if (ini.LoadData(old.constData(), size_t(old.size())) < 0)
         throwCannotWrite(fileName);
-    if (ini.SetValue(section.toUtf8().constData(), key.toUtf8().constData(),
-                     value.toUtf8().constData(), nullptr, /*replace every duplicate*/ true) < 0)
+    if (ini.SetValue(section8.constData(), key8.constData(), value8.constData(), nullptr,
+                     /*replace every duplicate*/ true) < 0)
         throwCannotWrite(fileName);
     std::string text;
     if (ini.Save(text, /*BOM*/ startsWithUtf8Bom(old)) < 0)
@@ -373,6 +376,18 @@ void WriteIniString(const QString& section, const QString& key, const QString& v
             text += SI_NEWLINE_A;
         text.append(tail.constData(), size_t(tail.size()));
     }
+
+    // Only a text that reads back as written replaces the file. Names and
+    // values that the format cannot hold as they stand (blanks at either
+    // end, "=" in a key, "]" in a section, a key read as a comment or a
+    // section, an empty name) are refused, as a line break is, rather than
+    // stored in a form that a read would not give back.
+    IniDocument written;
+    if (written.LoadData(text.data(), text.size()) < 0)
+        throwCannotWrite(fileName);
+    const char* stored = written.GetValue(section8.constData(), key8.constData(), nullptr);
+    if (!stored || value8 != stored)
+        throwCannotWrite(fileName);
 
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly))

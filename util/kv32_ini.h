@@ -61,7 +61,10 @@ QString ReadIniString(const QString& section, const QString& key, const QString&
 // the file as it was; the file is replaced atomically, so a failed write
 // leaves it untouched. Raises EIniFileException "Impossible d'écrire dans %s"
 // when the file cannot be written (and for a line break in any of the three
-// texts, which would break the file's layout).
+// texts, which would break the file's layout, or any other text that a read
+// would not give back as written: blanks at either end of a name or value,
+// "=" in a key, "]" in a section, a key read as a comment or a section, an
+// empty name).
 void WriteIniString(const QString& section, const QString& key, const QString& value,
                     const QString& iniFileName = QString());
 

@@ -341,8 +341,10 @@ TEST(ResultLineTest, EveryTabBecomesSemicolon) {
         {"", ""},           {"a", "a"},       {"\t", ";"},
         {"a\tb\t", "a;b;"}, {"\t\ta", ";;a"}, {"a;b\t\"c\"\t d ", "a;b;\"c\"; d "},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ResultLine(c.base), c.result) << c.base.toStdString();
+        EXPECT_EQ(ResultLine(QStringView(c.base)), c.result) << c.base.toStdString();
+    }
 }
 
 TEST(LineFieldsTest, CutAtEveryTabNothingTrimmed) {
@@ -431,6 +433,24 @@ TEST(FindTest, NeverSpansTwoLines) {
     } cases[] = {
         {"bc", {}},  {"b", {0}},  {"a", {0, 2}}, {"c", {1}},    {"d", {1}},
         {"ab", {0}}, {"cd", {1}}, {"aa", {2}},   {"aaaaa", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(base.Find(c.needle), c.lines) << c.needle.toStdString();
+}
+
+// The scan starts from the needle's rarest unit in the base: matches around
+// it must still be found at every place in a line, and never across lines.
+TEST(FindTest, RareUnitInsideTheNeedle) {
+    const TCisBase base = TCisBase::FromText("aaab\nb\nab\nxb\naab\naaaaaz\nzaa\naz");
+    const struct {
+        QString needle;
+        QList<int> lines;
+    } cases[] = {
+        {"aab", {0, 4}}, // b is rare: the match starts before it
+        {"ab", {0, 2, 4}}, {"b", {0, 1, 2, 3, 4}}, {"aaz", {5}},
+        {"za", {6}},       {"az", {5, 7}},         {"ba", {}}, // b ends every line that holds it
+        {"bb", {}},                                            // never across the break
+        {"a\tz", {}},                                          // a tab the base does not hold
     };
     for (const auto& c : cases)
         EXPECT_EQ(base.Find(c.needle), c.lines) << c.needle.toStdString();

@@ -156,6 +156,40 @@ TEST_F(SettingsFile, ALineBreakIsRefusedAndTheFileIsLeftAsItWas) {
     EXPECT_EQ(readBytes(ini), kExisting);
 }
 
+// Texts that the file cannot give back as written are refused, the file
+// untouched, instead of being stored in a form a read would not return
+// (found by fuzzing the write and read round trip).
+TEST_F(SettingsFile, ATextThatWouldNotReadBackIsRefused) {
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"", "", ""},                           // empty names
+        {"ANSM", "", "v"},                      // an empty key
+        {"ANSM", "CIS.TXT", " /data/cis.txt "}, // blanks around a value
+        {"ANSM", "CIS.TXT", "\t"},
+        {"ANSM", " CIS.TXT", "v"}, // blanks around a name
+        {"ANSM\t", "CIS.TXT", "v"},
+        {"ANSM", "CIS=TXT", "v"},  // "=" in a key
+        {"AN]SM", "CIS.TXT", "v"}, // "]" in a section
+        {"ANSM", ";CIS.TXT", "v"}, // a key read as a comment or a section
+        {"ANSM", "#CIS.TXT", "v"},
+        {"ANSM", "[CIS.TXT", "v"},
+    };
+    writeBytes(ini, kExisting);
+    for (const auto& c : cases) {
+        try {
+            WriteIniString(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                           QString::fromUtf8(c.value), ini);
+            ADD_FAILURE() << "no error for [" << c.section << "] " << c.key << "=" << c.value;
+        } catch (const EIniFileException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Impossible d'écrire dans ") + ini);
+        }
+    }
+    EXPECT_EQ(readBytes(ini), kExisting);
+}
+
 TEST_F(SettingsFile, AReadOnlyFileIsLeftByteForByteUnchanged) {
     writeBytes(ini, kExisting);
     openToEveryone(dir.path());
