@@ -151,18 +151,18 @@ int ChildFirstSearch(const QString& path, const QString& text) {
     const Clock::time_point start = Clock::now();
     SearchOnce(*form);
     const double ms = MillisecondsSince(start);
-    std::printf("%.3f %d %lld\n", ms, form->JvCheckListBox1->Count(),
-                PeakKb());
+    std::printf("%.3f %d %lld\n", ms, form->JvCheckListBox1->Count(), PeakKb());
     std::fflush(stdout);
     return 0;
 }
 
 // --child-start-up FOLDER: the program's start-up with its program folder
-// in FOLDER; prints "<created ms> <shown ms> <peak resident kB> <lines>",
-// the times counted from the child's own start.
-int ChildStartUp(TApplication& application, Clock::time_point processStart,
-                 const QString& folder) {
-    (void)application;
+// in FOLDER; prints "<application ms> <created ms> <shown ms> <peak
+// resident kB> <lines>": the times at which the application object existed,
+// StartUp had returned and the main window had painted, counted from the
+// child's entry into main.
+[[noreturn]] void ChildStartUp(Clock::time_point processStart, double applicationMs,
+                               const QString& folder) {
     SetAppPathForTesting(folder + QStringLiteral("/cisbrowser"));
     QApplication::setWindowIcon(ProgramIcon());
     StartUp();
@@ -172,7 +172,7 @@ int ChildStartUp(TApplication& application, Clock::time_point processStart,
     while (!paint.painted)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double shown = MillisecondsSince(processStart);
-    std::printf("%.3f %.3f %lld %d\n", created, shown, PeakKb(),
+    std::printf("%.3f %.3f %.3f %lld %d\n", applicationMs, created, shown, PeakKb(),
                 Form_CIS->Base.Count());
     std::fflush(stdout);
     // The program's end (settings written on close) is not measured: the
@@ -280,8 +280,7 @@ void MeasureFirstSearch(benchmark::State& state, const QString& path, const QStr
     int hits = 0;
     double peakKb = 0;
     for (auto _ : state) {
-        const QStringList answer =
-            RunChild({QStringLiteral("--child-first-search"), path, text});
+        const QStringList answer = RunChild({QStringLiteral("--child-first-search"), path, text});
         state.SetIterationTime(answer.value(0).toDouble() / 1000.0);
         hits = answer.value(1).toInt();
         peakKb = std::max(peakKb, answer.value(2).toDouble());
@@ -292,23 +291,29 @@ void MeasureFirstSearch(benchmark::State& state, const QString& path, const QStr
 
 void MeasureStartUp(benchmark::State& state, int lines) {
     const QString folder = ProgramFolderWith(lines);
-    double created = 0, peakKb = 0;
-    int loaded = 0;
+    double application = 0, created = 0, shown = 0, peakKb = 0;
+    int loaded = lines;
     for (auto _ : state) {
         double elapsed = 0;
-        const QStringList answer =
-            RunChild({QStringLiteral("--child-start-up"), folder}, &elapsed);
+        const QStringList answer = RunChild({QStringLiteral("--child-start-up"), folder}, &elapsed);
         state.SetIterationTime(elapsed / 1000.0);
-        created = answer.value(0).toDouble();
-        peakKb = std::max(peakKb, answer.value(2).toDouble());
-        loaded = answer.value(3).toInt();
-        // The child wrote nothing, but start afresh anyway: no settings file.
-        QFile::remove(folder + QStringLiteral("/cisbrowser.INI"));
+        application += answer.value(0).toDouble();
+        created += answer.value(1).toDouble();
+        shown += answer.value(2).toDouble();
+        peakKb = std::max(peakKb, answer.value(3).toDouble());
+        loaded = std::min(loaded, answer.value(4).toInt());
     }
     if (loaded != lines)
         state.SkipWithError("the child did not load the whole base");
+    // The child's own times, from its entry into main: the rest of the
+    // measured time went on starting the process (exec, dynamic loading).
+    const auto average = [](double sum) {
+        return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
+    };
     state.counters["lines"] = loaded;
-    state.counters["created_in_child_ms"] = created;
+    state.counters["child_app_ms"] = average(application);
+    state.counters["child_created_ms"] = average(created);
+    state.counters["child_shown_ms"] = average(shown);
     state.counters["peak_rss_MB"] = peakKb / 1024.0;
 }
 
@@ -362,13 +367,12 @@ void RegisterAll() {
                 ->Iterations(lines >= 1000000 ? 2 : 5);
     for (const QString& path : real)
         for (const TBenchText& t : kBenchTexts)
-            benchmark::RegisterBenchmark(("WindowFirstSearchReal/" +
-                                          Utf8(QFileInfo(path).fileName()) + "/" + t.label)
-                                             .c_str(),
-                                         [path, t](benchmark::State& state) {
-                                             MeasureFirstSearch(state, path,
-                                                                QString::fromUtf8(t.text));
-                                         })
+            benchmark::RegisterBenchmark(
+                ("WindowFirstSearchReal/" + Utf8(QFileInfo(path).fileName()) + "/" + t.label)
+                    .c_str(),
+                [path, t](benchmark::State& state) {
+                    MeasureFirstSearch(state, path, QString::fromUtf8(t.text));
+                })
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
                 ->Iterations(5);
@@ -390,12 +394,13 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietMessages);
     TApplication application(argc, argv);
+    const double applicationMs = MillisecondsSince(processStart);
     RefuseBoxes();
 
     if (argc == 4 && std::strcmp(argv[1], "--child-first-search") == 0)
         return ChildFirstSearch(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(argv[3]));
     if (argc == 3 && std::strcmp(argv[1], "--child-start-up") == 0)
-        return ChildStartUp(application, processStart, QString::fromLocal8Bit(argv[2]));
+        ChildStartUp(processStart, applicationMs, QString::fromLocal8Bit(argv[2]));
 
     RegisterAll();
     benchmark::Initialize(&argc, argv);

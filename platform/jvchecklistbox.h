@@ -55,7 +55,7 @@ public:
 private:
     void setTicks(const std::vector<bool>& checked);
 
-    QStringList m_lines;    // the lines as given; empty while they are made
+    QStringList m_lines;      // the lines as given; empty while they are made
     bool m_madeLines = false; // lines made from the payloads
     QChar m_from, m_to;
     std::vector<bool> m_checked;

@@ -66,8 +66,7 @@ TEST(JvCheckListBox, EachLineCanCarryAHiddenPayload) {
 TEST(JvCheckListBox, LinesMadeFromTheirPayloadsWhenAskedFor) {
     TJvCheckListBox list;
     list.resize(300, 200);
-    const QStringList payloads = {QStringLiteral("1\ta;b\tc"), QString(),
-                                  QStringLiteral("3\t\tx")};
+    const QStringList payloads = {QStringLiteral("1\ta;b\tc"), QString(), QStringLiteral("3\t\tx")};
     list.SetItemsFromPayloads(payloads, QChar(u'\t'), QChar(u';'), {true, false}, {1});
     EXPECT_EQ(list.Count(), 3);
     const QStringList shown = {QStringLiteral("1;a;b;c"), QString(), QStringLiteral("3;;x")};
