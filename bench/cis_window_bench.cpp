@@ -2,10 +2,10 @@
 //
 // WindowSearch/<lines>/<text>
 //     btn_SEARCHClick in a shown main window whose base is loaded, repeated
-//     in one process: the list cleared, filled and ticked, the first
-//     product shown, then the pending layout and painting done. The list is
-//     emptied before each search (not timed), so each search fills an empty
-//     list, as the first one does.
+//     in one process after one search not timed: the list cleared, filled
+//     and ticked, the first product shown, then the pending layout and
+//     painting done. The list is emptied before each search (not timed), so
+//     each search fills an empty list, as the first one does.
 // WindowFirstSearch/<lines>/<text>
 //     the same search once, the first in a fresh process (the bench started
 //     again with --child-first-search): what a user meets on the first
@@ -265,6 +265,9 @@ TForm_CIS& WindowOf(const QString& path) {
 void MeasureWindowSearch(benchmark::State& state, const QString& path, const QString& text) {
     TForm_CIS& form = WindowOf(path);
     form.Edit1->setText(text);
+    // Once untimed: the memory a search fills is then met again, not for
+    // the first time (that is WindowFirstSearch).
+    SearchOnce(form);
     for (auto _ : state) {
         state.PauseTiming();
         form.JvCheckListBox1->Clear();
