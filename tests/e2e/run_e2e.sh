@@ -19,8 +19,8 @@
 # settings file holds the other file's path and the new size.
 #
 # Exit 77 (skipped) when Xvfb, xvfb-run, xauth or xdotool is missing or the
-# server cannot start. Every wait is a poll with a time limit; the program
-# and the server are stopped on every way out.
+# server cannot start. Every wait is a short poll with a time limit; the
+# program and the server are stopped on every way out.
 set -uo pipefail
 
 readonly SKIP=77
@@ -61,14 +61,24 @@ inner() {
     exit 1
   }
 
-  # The window of the running program whose caption matches the pattern
-  # (a regular expression), awaited; prints its id.
+  # The shown window of the running program whose caption matches the
+  # pattern (an extended regular expression), awaited; prints its id.
+  # Polled: a search may trip over a window that goes meanwhile (the splash
+  # window), and each match is checked again by its caption.
   await_window() {
-    local pattern=$1 id
-    id=$(timeout "$WAIT" xdotool search --sync --onlyvisible --pid "$pid" --name "$pattern" |
-      head -n 1)
-    [ -n "$id" ] || fail "no window captioned /$pattern/ within ${WAIT}s"
-    echo "$id"
+    local pattern=$1 deadline=$((SECONDS + WAIT)) id name
+    while [ "$SECONDS" -lt "$deadline" ]; do
+      for id in $(xdotool search --all --onlyvisible --pid "$pid" --name "$pattern" 2>/dev/null); do
+        name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
+        if [[ $name =~ $pattern ]]; then
+          echo "$id"
+          return 0
+        fi
+      done
+      kill -0 "$pid" 2>/dev/null || fail "the program ended before showing a window captioned /$pattern/"
+      sleep 0.1
+    done
+    fail "no window captioned /$pattern/ within ${WAIT}s"
   }
 
   start_program() {
