@@ -10,14 +10,16 @@
 //     the same search once, the first in a fresh process (the bench started
 //     again with --child-first-search): what a user meets on the first
 //     search after start-up, memory touched for the first time included.
-// StartUp/<lines>
+// StartUp/<lines>, StartUpReal/<file>
 //     the process from its launch to the main window shown and painted: the
 //     bench starts itself again with --child-start-up in a program folder
-//     holding a generated cis.txt and no settings file; the child runs what
-//     the program's main runs (application object, icon, StartUp: splash,
-//     style, main window and its creation handler, which loads the base),
-//     shows the main window and reports once it has painted. Measured from
-//     the parent's start of the process to that report.
+//     holding a copy of the file as its cis.txt and no settings file; the
+//     child runs what the program's main runs (application object, icon,
+//     StartUp: splash, style, main window and its creation handler, which
+//     loads the base), shows the main window and reports once it has
+//     painted. Measured from the parent's start of the process to that
+//     report; the child's own times (counters child_*_ms, from its entry
+//     into main) show where it went.
 //
 // Generated files of 15,000, 150,000 and 1,500,000 lines (or the sizes in
 // CIS_BENCH_WINDOW_SIZES, comma-separated) are written once into a temporary
@@ -224,14 +226,17 @@ QString GeneratedFile(int lines) {
     return path;
 }
 
-// A program folder holding the generated file as its cis.txt.
-QString ProgramFolderWith(int lines) {
-    const QString folder = Folder().filePath(QStringLiteral("program_%1").arg(lines));
-    if (!QDir(folder).exists()) {
-        QDir().mkpath(folder);
-        if (!QFile::copy(GeneratedFile(lines), folder + QStringLiteral("/cis.txt")))
-            Fail(QStringLiteral("cannot fill ") + folder);
-    }
+// A program folder of its own holding a copy of the file as its cis.txt.
+QString ProgramFolderWith(const QString& file) {
+    static std::map<QString, QString> folders;
+    const auto found = folders.find(file);
+    if (found != folders.end())
+        return found->second;
+    const QString folder =
+        Folder().filePath(QStringLiteral("program_%1").arg(qulonglong(folders.size())));
+    if (!QDir().mkpath(folder) || !QFile::copy(file, folder + QStringLiteral("/cis.txt")))
+        Fail(QStringLiteral("cannot fill ") + folder);
+    folders.emplace(file, folder);
     return folder;
 }
 
@@ -292,8 +297,8 @@ void MeasureFirstSearch(benchmark::State& state, const QString& path, const QStr
     state.counters["peak_rss_MB"] = peakKb / 1024.0;
 }
 
-void MeasureStartUp(benchmark::State& state, int lines) {
-    const QString folder = ProgramFolderWith(lines);
+void MeasureStartUp(benchmark::State& state, const QString& file, int lines) {
+    const QString folder = ProgramFolderWith(file);
     double application = 0, created = 0, shown = 0, peakKb = 0;
     int loaded = lines;
     for (auto _ : state) {
@@ -304,9 +309,9 @@ void MeasureStartUp(benchmark::State& state, int lines) {
         created += answer.value(1).toDouble();
         shown += answer.value(2).toDouble();
         peakKb = std::max(peakKb, answer.value(3).toDouble());
-        loaded = std::min(loaded, answer.value(4).toInt());
+        loaded = loaded < 0 ? answer.value(4).toInt() : std::min(loaded, answer.value(4).toInt());
     }
-    if (loaded != lines)
+    if (loaded <= 0 || (lines >= 0 && loaded != lines))
         state.SkipWithError("the child did not load the whole base");
     // The child's own times, from its entry into main: the rest of the
     // measured time went on starting the process (exec, dynamic loading).
@@ -381,12 +386,20 @@ void RegisterAll() {
                 ->Iterations(5);
 
     for (int lines : sizes)
-        benchmark::RegisterBenchmark(
-            ("StartUp/" + std::to_string(lines)).c_str(),
-            [lines](benchmark::State& state) { MeasureStartUp(state, lines); })
+        benchmark::RegisterBenchmark(("StartUp/" + std::to_string(lines)).c_str(),
+                                     [lines](benchmark::State& state) {
+                                         MeasureStartUp(state, GeneratedFile(lines), lines);
+                                     })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(lines >= 1000000 ? 2 : 10);
+    for (const QString& path : real)
+        benchmark::RegisterBenchmark(
+            ("StartUpReal/" + Utf8(QFileInfo(path).fileName())).c_str(),
+            [path](benchmark::State& state) { MeasureStartUp(state, path, -1); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(10);
 }
 
 } // namespace
