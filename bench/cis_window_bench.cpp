@@ -255,16 +255,18 @@ QStringList RealFiles() {
 
 // ---- the benchmarks ----
 
-// One shown window at a time (the largest base takes more than a gigabyte).
+// One shown window at a time (the largest base takes more than a gigabyte);
+// it goes before the application object does.
+QString shownPath;
+std::unique_ptr<TForm_CIS> shownForm;
+
 TForm_CIS& WindowOf(const QString& path) {
-    static QString shownPath;
-    static std::unique_ptr<TForm_CIS> form;
-    if (path != shownPath || !form) {
-        form.reset();
-        form = ShownWindow(path);
+    if (path != shownPath || !shownForm) {
+        shownForm.reset();
+        shownForm = ShownWindow(path);
         shownPath = path;
     }
-    return *form;
+    return *shownForm;
 }
 
 void MeasureWindowSearch(benchmark::State& state, const QString& path, const QString& text) {
@@ -424,5 +426,6 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    shownForm.reset();
     return 0;
 }
