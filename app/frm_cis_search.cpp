@@ -5,6 +5,7 @@
 #include "kv32_ini.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,29 +111,30 @@ void TForm_CIS::btn_SEARCHClick() {
     StatusBar1->SetPanelText(2, QString::number(found.size()));
 
     // The results in base order, each a result line carrying its base line;
-    // products on the market ticked, the others highlighted.
-    QStringList lines;
+    // products on the market ticked, the others highlighted. The list keeps
+    // the base lines only and makes each result line (its tabs turned into
+    // ";") when it is asked for. The tick test reads the base line: the
+    // phrase it looks for holds neither a tab nor a ";", so the base line
+    // holds it exactly when the result line does.
     QStringList baseLines;
     std::vector<bool> ticked;
     QList<int> notMarketed;
-    lines.reserve(found.size());
     baseLines.reserve(found.size());
     ticked.reserve(size_t(found.size()));
     for (const int index : found) {
         const QStringView baseLine = Base.LineView(index);
-        const QString resultLine = ResultLine(baseLine);
-        const bool marketed = !IsNotMarketed(resultLine);
+        const bool marketed = !IsNotMarketed(baseLine);
         if (!marketed)
-            notMarketed.append(int(lines.size()));
+            notMarketed.append(int(baseLines.size()));
         ticked.push_back(marketed);
-        lines.append(resultLine);
         baseLines.append(baseLine.toString());
     }
     {
         // The list repaints once, when the event loop comes back, instead of
         // working out where each highlighted line lies now.
         const TUpdatesOff quiet(JvCheckListBox1);
-        JvCheckListBox1->SetItems(lines, ticked, notMarketed, baseLines);
+        JvCheckListBox1->SetItemsFromPayloads(std::move(baseLines), QChar(u'\t'), QChar(u';'),
+                                              ticked, notMarketed);
     }
 
     if (JvCheckListBox1->Count() > 0) {

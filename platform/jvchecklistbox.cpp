@@ -11,15 +11,41 @@
 // ---- the model ----
 
 int TCheckListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_lines.size());
+    return parent.isValid() ? 0 : Count();
+}
+
+int TCheckListModel::Count() const {
+    return int(m_checked.size());
+}
+
+QString TCheckListModel::Line(int row) const {
+    if (!m_madeLines)
+        return m_lines[row];
+    QString line = m_payloads[row];
+    line.replace(m_from, m_to);
+    return line;
+}
+
+qsizetype TCheckListModel::LineLength(int row) const {
+    return m_madeLines ? m_payloads[row].size() : m_lines[row].size();
+}
+
+QStringList TCheckListModel::Lines() const {
+    if (!m_madeLines)
+        return m_lines;
+    QStringList lines;
+    lines.reserve(Count());
+    for (int row = 0; row < Count(); ++row)
+        lines.append(Line(row));
+    return lines;
 }
 
 QVariant TCheckListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_lines.size())
+    if (!index.isValid() || index.row() >= Count())
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return m_lines[index.row()];
+        return Line(index.row());
     case Qt::CheckStateRole:
         return m_checked[size_t(index.row())] ? Qt::Checked : Qt::Unchecked;
     case PayloadRole:
@@ -30,7 +56,7 @@ QVariant TCheckListModel::data(const QModelIndex& index, int role) const {
 }
 
 bool TCheckListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= m_lines.size())
+    if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= Count())
         return false;
     SetChecked(index.row(), value.value<Qt::CheckState>() == Qt::Checked);
     return true;
@@ -56,8 +82,13 @@ QString TCheckListModel::Payload(int row) const {
 }
 
 void TCheckListModel::Append(const QString& line) {
-    const int row = int(m_lines.size());
+    const int row = Count();
     beginInsertRows(QModelIndex(), row, row);
+    if (m_madeLines) {
+        // A line of its own among made ones: every line is kept from now on.
+        m_lines = Lines();
+        m_madeLines = false;
+    }
     m_lines.append(line);
     m_checked.push_back(false);
     if (!m_payloads.isEmpty())
@@ -65,12 +96,17 @@ void TCheckListModel::Append(const QString& line) {
     endInsertRows();
 }
 
+void TCheckListModel::setTicks(const std::vector<bool>& checked) {
+    std::copy_n(checked.begin(), std::min(checked.size(), m_checked.size()), m_checked.begin());
+}
+
 void TCheckListModel::Replace(const QStringList& lines, const std::vector<bool>& checked,
                               const QStringList& payloads) {
     beginResetModel();
+    m_madeLines = false;
     m_lines = lines;
     m_checked.assign(size_t(lines.size()), false);
-    std::copy_n(checked.begin(), std::min(checked.size(), m_checked.size()), m_checked.begin());
+    setTicks(checked);
     m_payloads.clear();
     if (!payloads.isEmpty()) {
         m_payloads = payloads.mid(0, lines.size());
@@ -80,11 +116,25 @@ void TCheckListModel::Replace(const QStringList& lines, const std::vector<bool>&
     endResetModel();
 }
 
+void TCheckListModel::ReplaceFromPayloads(QStringList payloads, QChar from, QChar to,
+                                          const std::vector<bool>& checked) {
+    beginResetModel();
+    m_lines.clear();
+    m_payloads = std::move(payloads);
+    m_madeLines = true;
+    m_from = from;
+    m_to = to;
+    m_checked.assign(size_t(m_payloads.size()), false);
+    setTicks(checked);
+    endResetModel();
+}
+
 void TCheckListModel::Clear() {
-    if (m_lines.isEmpty())
+    if (Count() == 0)
         return;
     beginResetModel();
     m_lines.clear();
+    m_madeLines = false;
     m_checked.clear();
     m_payloads.clear();
     endResetModel();
@@ -136,15 +186,15 @@ void TJvCheckListBox::checkIndex(int index) const {
 }
 
 int TJvCheckListBox::Count() const {
-    return int(m_model->Lines().size());
+    return m_model->Count();
 }
 
 QString TJvCheckListBox::Item(int index) const {
     checkIndex(index);
-    return m_model->Lines()[index];
+    return m_model->Line(index);
 }
 
-const QStringList& TJvCheckListBox::Items() const {
+QStringList TJvCheckListBox::Items() const {
     return m_model->Lines();
 }
 
@@ -214,6 +264,13 @@ void TJvCheckListBox::SetItems(const QStringList& lines, const std::vector<bool>
     SelectRows(selectedRows);
 }
 
+void TJvCheckListBox::SetItemsFromPayloads(QStringList payloads, QChar from, QChar to,
+                                           const std::vector<bool>& checked,
+                                           const QList<int>& selectedRows) {
+    m_model->ReplaceFromPayloads(std::move(payloads), from, to, checked);
+    SelectRows(selectedRows);
+}
+
 QString TJvCheckListBox::Payload(int index) const {
     checkIndex(index);
     return m_model->Payload(index);
@@ -263,23 +320,23 @@ int TJvCheckListBox::widestRow() const {
         return m_widestRow;
     m_widestDirty = false;
     m_widestRow = -1;
-    const QStringList& lines = m_model->Lines();
-    if (lines.isEmpty())
+    const int count = m_model->Count();
+    if (count == 0)
         return m_widestRow;
     // Measuring every line would take too long on a large list: the longest
     // lines by character count are measured, and the widest of them wins.
-    constexpr qsizetype candidates = 32;
+    constexpr int candidates = 32;
     std::vector<std::pair<qsizetype, int>> byLength;
-    byLength.reserve(size_t(lines.size()));
-    for (int row = 0; row < lines.size(); ++row)
-        byLength.emplace_back(lines[row].size(), row);
-    const auto top = byLength.begin() + std::min<qsizetype>(candidates, lines.size());
+    byLength.reserve(size_t(count));
+    for (int row = 0; row < count; ++row)
+        byLength.emplace_back(m_model->LineLength(row), row);
+    const auto top = byLength.begin() + std::min(candidates, count);
     std::partial_sort(byLength.begin(), top, byLength.end(),
                       [](const auto& a, const auto& b) { return a.first > b.first; });
     const QFontMetrics metrics = fontMetrics();
     int widest = -1;
     for (auto it = byLength.begin(); it != top; ++it) {
-        const int width = metrics.horizontalAdvance(lines[it->second]);
+        const int width = metrics.horizontalAdvance(m_model->Line(it->second));
         if (width > widest) {
             widest = width;
             m_widestRow = it->second;

@@ -16,6 +16,11 @@
 
 // The lines, their ticks and, for each line, a hidden payload string that
 // code can attach to it (PayloadRole); the list never shows it.
+//
+// The lines are either kept as given, or made from the payloads when asked
+// for: line i is then payload i with every `from` character replaced by
+// `to`, and only the payloads are kept. A large list thus holds one string a
+// line, and the shown lines are made for the rows on the screen only.
 class TCheckListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -28,7 +33,12 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    const QStringList& Lines() const { return m_lines; }
+    int Count() const;
+    // The line of a row within 0..Count()-1, and its length in characters.
+    QString Line(int row) const;
+    qsizetype LineLength(int row) const;
+    // Every line, in order.
+    QStringList Lines() const;
     bool Checked(int row) const { return m_checked[size_t(row)]; }
     // The row's payload; empty when none was given.
     QString Payload(int row) const;
@@ -37,10 +47,17 @@ public:
     // payloads[i] rides with lines[i]; missing entries are empty.
     void Replace(const QStringList& lines, const std::vector<bool>& checked,
                  const QStringList& payloads = {});
+    // One line a payload, made from it by replacing `from` by `to`.
+    void ReplaceFromPayloads(QStringList payloads, QChar from, QChar to,
+                             const std::vector<bool>& checked);
     void Clear();
 
 private:
-    QStringList m_lines;
+    void setTicks(const std::vector<bool>& checked);
+
+    QStringList m_lines;      // the lines as given; empty while they are made
+    bool m_madeLines = false; // lines made from the payloads
+    QChar m_from, m_to;
     std::vector<bool> m_checked;
     QStringList m_payloads; // empty, or one entry per line
 };
@@ -55,7 +72,7 @@ public:
     // The line at index; an index outside 0..Count()-1 raises EListError
     // "Index de liste hors limites (<index>)".
     QString Item(int index) const;
-    const QStringList& Items() const;
+    QStringList Items() const;
     // The current line: Item(ItemIndex()); raises EListError "Index de
     // liste hors limites (-1)" when there is none (an empty list).
     QString CurrentItem() const;
@@ -85,6 +102,12 @@ public:
     // entries empty; an empty list gives no payloads).
     void SetItems(const QStringList& lines, const std::vector<bool>& checked,
                   const QList<int>& selectedRows, const QStringList& payloads);
+    // The same with one line a payload, each line made from its payload
+    // when it is asked for (shown, Item, CurrentItem, Items): the payload
+    // with every `from` replaced by `to`. Only the payloads are kept.
+    void SetItemsFromPayloads(QStringList payloads, QChar from, QChar to,
+                              const std::vector<bool>& checked,
+                              const QList<int>& selectedRows = {});
     // The hidden string of the line at index; empty when the line has none
     // (lines added by Add, or set without payloads). An index outside
     // 0..Count()-1 raises EListError as Item does.

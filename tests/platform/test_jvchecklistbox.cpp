@@ -63,6 +63,46 @@ TEST(JvCheckListBox, EachLineCanCarryAHiddenPayload) {
     EXPECT_THROW(list.Payload(0), EListError);
 }
 
+TEST(JvCheckListBox, LinesMadeFromTheirPayloadsWhenAskedFor) {
+    TJvCheckListBox list;
+    list.resize(300, 200);
+    const QStringList payloads = {QStringLiteral("1\ta;b\tc"), QString(), QStringLiteral("3\t\tx")};
+    list.SetItemsFromPayloads(payloads, QChar(u'\t'), QChar(u';'), {true, false}, {1});
+    EXPECT_EQ(list.Count(), 3);
+    const QStringList shown = {QStringLiteral("1;a;b;c"), QString(), QStringLiteral("3;;x")};
+    EXPECT_EQ(list.Items(), shown);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list.Item(i), shown[i]) << i;
+        EXPECT_EQ(list.model()->index(i, 0).data(Qt::DisplayRole).toString(), shown[i]) << i;
+        EXPECT_EQ(list.Payload(i), payloads[i]) << i;
+    }
+    EXPECT_EQ(list.Checked(0), true);
+    EXPECT_EQ(list.Checked(2), false); // missing tick: unticked
+    EXPECT_EQ(list.SelectedRows(), QList<int>{1});
+    list.setItemIndex(2);
+    EXPECT_EQ(list.CurrentItem(), QStringLiteral("3;;x"));
+    EXPECT_THROW(list.Item(3), EListError);
+
+    // Typing the start of a shown line finds it.
+    list.show();
+    list.setFocus();
+    QTest::keyClicks(&list, QStringLiteral("1;"));
+    EXPECT_EQ(list.ItemIndex(), 0);
+
+    // A line added by code keeps the others as they were shown.
+    list.Add(QStringLiteral("4;d"));
+    EXPECT_EQ(list.Items(), shown + QStringList{QStringLiteral("4;d")});
+    EXPECT_EQ(list.Payload(0), payloads[0]);
+    EXPECT_EQ(list.Payload(3), QString());
+
+    // Lines set as given no longer come from payloads.
+    list.SetItems({QStringLiteral("a\tb")}, {}, {}, {QStringLiteral("x\ty")});
+    EXPECT_EQ(list.Item(0), QStringLiteral("a\tb"));
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_TRUE(list.Items().isEmpty());
+}
+
 TEST(JvCheckListBox, ByCodeOneLineAtATime) {
     TJvCheckListBox list;
     list.Add(QStringLiteral("a"));
