@@ -1,5 +1,11 @@
 #include "bench_support.h"
 
+#include "cis_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -29,4 +35,28 @@ std::int64_t PeakResidentKb() {
 #else
     return -1;
 #endif
+}
+
+QStringList RealFiles(const char* tool) {
+    QStringList files;
+    const QString list = qEnvironmentVariable("CIS_BENCH_FILES");
+    for (const QString& path : list.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+        if (QFileInfo(path).isFile())
+            files.append(path);
+        else
+            std::fprintf(stderr, "%s: %s is not a file, left out\n", tool, qPrintable(path));
+    }
+    return files;
+}
+
+int ListResults(const TCisBase& base, const QList<int>& found, QStringList& results) {
+    results.clear();
+    results.reserve(found.size());
+    int ticked = 0;
+    for (int index : found) {
+        results.append(ResultLine(base.LineView(index)));
+        if (!IsNotMarketed(results.constLast()))
+            ++ticked;
+    }
+    return ticked;
 }

@@ -46,17 +46,6 @@ QString GeneratedFile(int lines, TBenchEncoding encoding) {
     return path;
 }
 
-QStringList RealFiles() {
-    QStringList files;
-    const QString list = qEnvironmentVariable("CIS_BENCH_FILES");
-    for (const QString& path : list.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
-        if (QFileInfo(path).isFile())
-            files.append(path);
-        else
-            std::fprintf(stderr, "cis_bench: %s is not a file, left out\n", qPrintable(path));
-    }
-    return files;
-}
 
 // File to base, ready to search. Counters: the base's bytes in memory
 // (measured from malloc's figures around one load) and their ratio to the
@@ -114,13 +103,7 @@ void MeasureSearch(benchmark::State& state, const QString& path, const QString& 
         hits = found.size();
         if (listing) {
             QStringList results;
-            results.reserve(found.size());
-            int ticked = 0;
-            for (int index : found) {
-                results.append(ResultLine(base.LineView(index)));
-                if (!IsNotMarketed(results.constLast()))
-                    ++ticked;
-            }
+            const int ticked = ListResults(base, found, results);
             benchmark::DoNotOptimize(ticked);
             state.PauseTiming();
             results = QStringList();
@@ -138,7 +121,7 @@ std::string Utf8(const QString& text) {
 }
 
 void RegisterAll() {
-    const QStringList real = RealFiles();
+    const QStringList real = RealFiles("cis_bench");
 
     for (int lines : kBenchSizes)
         for (TBenchEncoding encoding : {TBenchEncoding::Cp1252Crlf, TBenchEncoding::Utf8Lf})

@@ -101,13 +101,7 @@ int Search(const char* path, const char* runsText, char** texts, int textCount) 
             start = Clock::now();
             const QList<int> found = base.Find(text);
             QStringList results;
-            results.reserve(found.size());
-            int ticked = 0;
-            for (int index : found) {
-                results.append(ResultLine(base.LineView(index)));
-                if (!IsNotMarketed(results.constLast()))
-                    ++ticked;
-            }
+            const int ticked = ListResults(base, found, results);
             searchTimes.push_back(MillisecondsSince(start));
             if (ticked > found.size())
                 return 1; // never: keeps the tick test from being left out

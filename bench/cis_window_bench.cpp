@@ -240,18 +240,6 @@ QString ProgramFolderWith(const QString& file) {
     return folder;
 }
 
-QStringList RealFiles() {
-    QStringList files;
-    const QString list = qEnvironmentVariable("CIS_BENCH_FILES");
-    for (const QString& path : list.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
-        if (QFileInfo(path).isFile())
-            files.append(path);
-        else
-            std::fprintf(stderr, "cis_window_bench: %s is not a file, left out\n",
-                         qPrintable(path));
-    }
-    return files;
-}
 
 // ---- the benchmarks ----
 
@@ -343,7 +331,7 @@ QList<int> WindowSizes() {
 }
 
 void RegisterAll() {
-    const QStringList real = RealFiles();
+    const QStringList real = RealFiles("cis_window_bench");
     const QList<int> sizes = WindowSizes();
 
     for (int lines : sizes)
