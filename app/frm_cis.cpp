@@ -132,11 +132,34 @@ void TForm_CIS::showEvent(QShowEvent* event) {
         // Centred on the screen at its first showing, at the outer size that
         // creation gave it; afterwards it keeps whatever place it is given.
         m_shownOnce = true;
-        const QSize frame = frameGeometry().size() - size();
-        if (m_createdOuterSize.isValid() && frameGeometry().size() != m_createdOuterSize)
-            resize(m_createdOuterSize - frame);
-        CenterOnPrimaryScreen(this);
+        applyCreatedOuterSize();
+        // Under a window manager that frames the window only once it is on
+        // the screen (X11), the frame is still unknown here.
+        m_frameAwaited = frameGeometry().size() == size();
     }
+}
+
+void TForm_CIS::applyCreatedOuterSize() {
+    const QSize frame = frameGeometry().size() - size();
+    if (m_createdOuterSize.isValid() && frameGeometry().size() != m_createdOuterSize)
+        resize(m_createdOuterSize - frame);
+    CenterOnPrimaryScreen(this);
+}
+
+bool TForm_CIS::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // The first news from the window manager once the window is on the
+    // screen: when it framed the window, the outer size and the centring
+    // are put right once, so that the size stored at close is the one
+    // restored at start and the window does not grow from run to run.
+    if (m_frameAwaited &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+         event->type() == QEvent::WindowActivate) &&
+        frameGeometry().size() != size()) {
+        m_frameAwaited = false;
+        applyCreatedOuterSize();
+    }
+    return handled;
 }
 
 bool TForm_CIS::runCloseHandler() {

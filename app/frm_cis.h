@@ -100,6 +100,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void bindEvents();
@@ -109,6 +110,10 @@ private:
 
     bool m_shownOnce = false;
     QSize m_createdOuterSize; // the outer size as creation left it
+    // Set at the first showing while the window manager has not framed the
+    // window yet: the outer size is put right once the frame is known.
+    bool m_frameAwaited = false;
+    void applyCreatedOuterSize();
 };
 
 // The main window, from its creation at start-up on.

@@ -18,6 +18,10 @@
 # other file holds; after Esc twice the program ends with code 0 and the
 # settings file holds the other file's path and the new size.
 #
+# Third and fourth runs, when openbox is installed: the same program folder
+# under a window manager; each closes at once (Esc in the empty search field)
+# and must store the size it was started with.
+#
 # Exit 77 (skipped) when Xvfb, xvfb-run, xauth or xdotool is missing or the
 # server cannot start. Every wait is a short poll with a time limit; the
 # program and the server are stopped on every way out.
@@ -171,6 +175,34 @@ inner() {
   [ "${geometry#*:*:}" = "700:480" ] || fail "second run: stored size '$geometry', expected 700x480"
   echo "second run: opened at $shown from the settings file, found the stored base's product;" \
     "ended with 0; Form_CIS=$geometry"
+
+  # ---- third and fourth runs: under a window manager ----
+  # A window manager frames the window only once it is on the screen; the
+  # size stored at close must still be the size restored at start, so that
+  # the window keeps its size from run to run instead of growing by its frame.
+  if ! command -v openbox >/dev/null 2>&1; then
+    echo "third run: left out, no window manager (openbox) installed"
+    return 0
+  fi
+  openbox >"$work/wm.log" 2>&1 &
+  wm=$!
+  trap 'stop_program; kill "$wm" 2>/dev/null' EXIT
+  local deadline=$((SECONDS + WAIT))
+  until xdotool get_num_desktops >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the window manager did not start within ${WAIT}s"
+    sleep 0.1
+  done
+  local run
+  for run in third fourth; do
+    start_program
+    window=$(await_window '^Pharvela - Corvanel') || exit 1
+    focus "$window"
+    escape_twice_and_await_end
+    geometry=$(check_settings "$other") || exit 1
+    [ "${geometry#*:*:}" = "700:480" ] ||
+      fail "$run run, under a window manager: stored size '$geometry', expected 700x480 kept"
+  done
+  echo "third and fourth runs, under a window manager: the size stays 700x480"
 }
 
 # ---------------------------------------------------------------------------
@@ -232,5 +264,5 @@ fi
 if [ "$code" -eq 124 ]; then
   echo "FAIL: the scenario took longer than $((WAIT * 8))s" >&2
 fi
-[ "$code" -eq 0 ] && echo "PASS: two runs of the real program under Xvfb"
+[ "$code" -eq 0 ] && echo "PASS: the real program under Xvfb"
 exit $code
