@@ -110,14 +110,17 @@ void TForm_CIS::bindEvents() {
 // ---- the window's own events ----
 
 void TForm_CIS::DoCreate() {
+    const QSize defined = size();
     RunShowingErrors([this] {
         FormCreate();
         return true;
     });
-    // The outer size that creation gave the window. The window's frame is
-    // not known before the window system has the window, so until then the
-    // outer size is the inner one; the first showing puts it right.
-    m_createdOuterSize = frameGeometry().size();
+    // The outer size that creation gave the window from the settings file.
+    // The window's frame is not known before the window system has the
+    // window, so until then the outer size is the inner one; the first
+    // showing puts it right. A window left at its defined size keeps it.
+    if (size() != defined)
+        m_createdOuterSize = frameGeometry().size();
 }
 
 void TForm_CIS::showEvent(QShowEvent* event) {

@@ -109,10 +109,11 @@ TEST_F(Lifecycle, FirstStartWithNothingThenCloseWritesGeometryThenTheFallbackPat
     EXPECT_TRUE(dialogs.boxes.isEmpty());
     EXPECT_TRUE(folder.IniBytes().isEmpty()); // reading creates nothing
 
-    const QSize defined = form->frameGeometry().size();
+    // The window keeps the size of its definition, framed once shown.
+    const QSize defined = form->size();
     showWindow();
-    EXPECT_EQ(form->frameGeometry().size(), defined);
-    EXPECT_EQ(form->frameGeometry().topLeft(), centredPlace(defined));
+    EXPECT_EQ(form->size(), defined);
+    EXPECT_EQ(form->frameGeometry().topLeft(), centredPlace(form->frameGeometry().size()));
 
     clickClose();
     EXPECT_TRUE(ApplicationTerminated());
