@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# Shared by the end-to-end scenarios: the real program driven as a person
+# would, under a virtual X server, from a program folder of its own.
+#
+# A scenario script sources this file, defines a function `scenario` (run
+# inside the server, with DISPLAY set, in the work folder) and calls
+#
+#   e2e_main "$@"
+#
+# which, run as `script.sh PATH/TO/cisbrowser`, checks the tools, makes the
+# work folder (WORK) with the program folder (PROG: a copy of the program, no
+# settings file), calls the scenario's optional `prepare` function there,
+# and runs `scenario` under xvfb-run. Exit 77 (skipped) when Xvfb, xvfb-run,
+# xauth or xdotool is missing or the server cannot start. Every wait is a
+# short poll with a time limit; the program and the server are stopped on
+# every way out.
+set -uo pipefail
+
+readonly SKIP=77
+readonly WAIT=${E2E_WAIT:-30}   # seconds for each awaited event
+readonly SCREEN_W=1280 SCREEN_H=1024
+
+# ---------------------------------------------------------------------------
+# Inside the virtual server.
+# ---------------------------------------------------------------------------
+
+pid=""   # the running program
+wm=""    # the running window manager
+extra_cleanup=()  # commands a scenario adds, run on every way out
+
+stop_program() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null
+    sleep 0.5
+    kill -9 "$pid" 2>/dev/null
+  fi
+}
+
+e2e_cleanup() {
+  local command
+  for command in "${extra_cleanup[@]}"; do
+    eval "$command"
+  done
+  stop_program
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  return 0
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- program output" >&2
+  cat "$WORK/program.log" >&2 2>/dev/null
+  echo "--- $INI" >&2
+  cat "$INI" >&2 2>/dev/null || echo "(none)" >&2
+  exit 1
+}
+
+# The shown window of the running program whose caption matches the pattern
+# (an extended regular expression), awaited; prints its id. Polled: a search
+# may trip over a window that goes meanwhile (the splash window), and each
+# match is checked again by its caption.
+await_window() {
+  local pattern=$1 deadline=$((SECONDS + WAIT)) id name
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    for id in $(xdotool search --all --onlyvisible --pid "$pid" --name "$pattern" 2>/dev/null); do
+      name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
+      if [[ $name =~ $pattern ]]; then
+        echo "$id"
+        return 0
+      fi
+    done
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before showing a window captioned /$pattern/"
+    sleep 0.1
+  done
+  fail "no window captioned /$pattern/ within ${WAIT}s"
+}
+
+start_program() {
+  (cd "$WORK" && exec env QT_QPA_PLATFORM=xcb "$EXE" >>"$WORK/program.log" 2>&1) &
+  pid=$!
+}
+
+# Gives the window the keyboard focus.
+focus() {
+  timeout "$WAIT" xdotool windowfocus --sync "$1" || fail "cannot focus window $1"
+}
+
+# Types the text into the focused search field, presses Enter and waits for
+# the first product's name in the caption.
+search() {
+  local text=$1 caption=$2
+  xdotool type --delay 40 "$text" || fail "cannot type"
+  xdotool key Return || fail "cannot press Enter"
+  await_window "$caption" >/dev/null
+}
+
+# Waits for the program to end by itself, with exit code 0.
+await_end() {
+  local waited=0
+  while kill -0 "$pid" 2>/dev/null; do
+    [ "$waited" -lt $((WAIT * 10)) ] || fail "the program did not end within ${WAIT}s"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  local code=0
+  wait "$pid" || code=$?
+  pid=""
+  [ "$code" -eq 0 ] || fail "the program ended with exit code $code"
+}
+
+# Esc twice; the program must then end by itself, with exit code 0.
+escape_twice_and_await_end() {
+  xdotool key Escape Escape || fail "cannot press Esc"
+  await_end
+}
+
+# The value of KEY in [SECTION] of the settings file ("" when absent).
+ini_value() {
+  awk -v section="[$1]" -v key="$2" '
+    { sub(/\r$/, "") }
+    /^\[/ { current = $0; next }
+    current == section && index($0, key "=") == 1 {
+      print substr($0, length(key) + 2); exit
+    }' "$INI"
+}
+
+# Checks the settings file after a close: the base path and four integers
+# for the geometry; prints the geometry.
+check_settings() {
+  local path=$1 geometry
+  [ -f "$INI" ] || fail "no settings file beside the program"
+  grep -q '^\[ANSM\]' "$INI" || fail "no [ANSM] section"
+  grep -q '^CIS\.TXT=' "$INI" || fail "no CIS.TXT entry"
+  [ "$(ini_value ANSM CIS.TXT)" = "$path" ] ||
+    fail "CIS.TXT is '$(ini_value ANSM CIS.TXT)', expected '$path'"
+  grep -q '^\[cisbrowser\]' "$INI" || fail "no [cisbrowser] section"
+  geometry=$(ini_value cisbrowser Form_CIS)
+  [[ $geometry =~ ^-?[0-9]+:-?[0-9]+:-?[0-9]+:-?[0-9]+$ ]] ||
+    fail "Form_CIS is '$geometry', not four integers"
+  echo "$geometry"
+}
+
+# Starts openbox and waits until it manages the screen. Returns 1 (with a
+# line saying so) when openbox is not installed.
+start_window_manager() {
+  if ! command -v openbox >/dev/null 2>&1; then
+    echo "no window manager (openbox) installed"
+    return 1
+  fi
+  openbox >"$WORK/wm.log" 2>&1 &
+  wm=$!
+  local deadline=$((SECONDS + WAIT))
+  until xdotool get_num_desktops >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the window manager did not start within ${WAIT}s"
+    sleep 0.1
+  done
+}
+
+# ---------------------------------------------------------------------------
+# Fixtures.
+# ---------------------------------------------------------------------------
+
+# One CIS line: the fields joined by tabs and ended by CRLF, in Windows-1252
+# as the agency serves it.
+cis_line() {
+  local IFS=$'\t'
+  printf '%s\r\n' "$*" | iconv -f UTF-8 -t WINDOWS-1252
+}
+
+# ---------------------------------------------------------------------------
+# Outside: the tools, the folders, the server.
+# ---------------------------------------------------------------------------
+
+e2e_main() {
+  if [ "${1:-}" = "--inner" ]; then
+    WORK=$2 EXE=$2/prog/cisbrowser PROG=$2/prog INI=$2/prog/cisbrowser.INI
+    # xvfb-run may go on without a server when none could start: ask it.
+    if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
+      echo "no X server answers on DISPLAY=${DISPLAY:-}" >&2
+      exit 1
+    fi
+    : >"$WORK/server-started"
+    trap e2e_cleanup EXIT
+    scenario
+    exit $?
+  fi
+
+  if [ $# -ne 1 ] || [ ! -x "$1" ]; then
+    echo "usage: $(basename "$0") PATH/TO/cisbrowser" >&2
+    exit 2
+  fi
+  local tool
+  for tool in Xvfb xvfb-run xauth xdotool "${E2E_TOOLS[@]}"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed (scripts/deps.sh installs it)"
+      exit $SKIP
+    fi
+  done
+
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/cis_e2e.XXXXXX") || exit 1
+  WORK=$(cd "$WORK" && pwd -P)
+  PROG=$WORK/prog EXE=$WORK/prog/cisbrowser INI=$WORK/prog/cisbrowser.INI
+  trap 'rm -rf "$WORK"' EXIT
+  mkdir -p "$PROG"
+  cp "$1" "$EXE" || exit 1
+  if declare -F prepare >/dev/null; then
+    prepare || exit 1
+  fi
+
+  # The whole scenario within a time limit; timeout stops the server, the
+  # program and the scenario together.
+  local limit=${E2E_LIMIT:-$((WAIT * 8))} code
+  timeout -k 5 "$limit" xvfb-run -a -s "-screen 0 ${SCREEN_W}x${SCREEN_H}x24 -nolisten tcp" \
+    env LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC bash "$0" --inner "$WORK"
+  code=$?
+  if [ ! -e "$WORK/server-started" ]; then
+    echo "SKIP: the virtual X server (Xvfb through xvfb-run) could not start (exit code $code)"
+    exit $SKIP
+  fi
+  if [ "$code" -eq 124 ]; then
+    echo "FAIL: the scenario took longer than ${limit}s" >&2
+  fi
+  [ "$code" -eq 0 ] && echo "PASS: $(basename "$0" .sh), the real program under Xvfb"
+  exit $code
+}
+
+E2E_TOOLS=()  # further tools a scenario needs; it is skipped without them
