@@ -4,7 +4,9 @@
 #include "sysutils.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QSessionManager>
+#include <QWidget>
 #include <typeinfo>
 #if defined(__GNUG__)
 #include <cxxabi.h>
@@ -19,6 +21,10 @@ bool& terminated() {
 bool& sessionEnding() {
     static bool flag = false;
     return flag;
+}
+QPointer<QWidget>& mainForm() {
+    static QPointer<QWidget> form;
+    return form;
 }
 
 QString className(const std::exception& error) {
@@ -49,6 +55,14 @@ bool RunShowingErrors(const std::function<bool()>& deliver) {
         ShowErrorBox(ErrorMessage(error));
     }
     return false;
+}
+
+void SetApplicationMainForm(QWidget* form) {
+    mainForm() = form;
+}
+
+QWidget* ApplicationMainForm() {
+    return mainForm();
 }
 
 void ApplicationTerminate() {
