@@ -3,6 +3,7 @@
 #include "frm_cis.h"
 
 #include "application.h"
+#include "dialogs.h"
 #include "jvdragdrop.h"
 #include "kv32_ini.h"
 #include "resources.h"

@@ -4,9 +4,7 @@
 #include "sysutils.h"
 
 #include <QFileInfo>
-#include <QPointer>
 #include <QSessionManager>
-#include <QWidget>
 #include <typeinfo>
 #if defined(__GNUG__)
 #include <cxxabi.h>
@@ -21,10 +19,6 @@ bool& terminated() {
 bool& sessionEnding() {
     static bool flag = false;
     return flag;
-}
-QPointer<QWidget>& mainForm() {
-    static QPointer<QWidget> form;
-    return form;
 }
 
 QString className(const std::exception& error) {
@@ -55,14 +49,6 @@ bool RunShowingErrors(const std::function<bool()>& deliver) {
         ShowErrorBox(ErrorMessage(error));
     }
     return false;
-}
-
-void SetApplicationMainForm(QWidget* form) {
-    mainForm() = form;
-}
-
-QWidget* ApplicationMainForm() {
-    return mainForm();
 }
 
 void ApplicationTerminate() {

@@ -27,14 +27,6 @@ bool RunShowingErrors(const std::function<bool()>& deliver);
 // The text the error box shows for an error: its message.
 QString ErrorMessage(const std::exception& error);
 
-// The application's main window: the program's one main window, which owns
-// the taskbar entry and whose close ends the program. The main window
-// registers itself when it is made; it is forgotten when it is destroyed.
-// Boxes shown while no window of the program is active belong to it
-// (DialogOwner).
-void SetApplicationMainForm(QWidget* form);
-QWidget* ApplicationMainForm();
-
 // Asks the application to end: the event loop stops once the current
 // handler has returned. No window is closed and no close handler runs.
 void ApplicationTerminate();

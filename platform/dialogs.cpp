@@ -1,7 +1,5 @@
 #include "dialogs.h"
 
-#include "application.h"
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -12,6 +10,11 @@ namespace {
 TDialogHook& dialogHook() {
     static TDialogHook hook;
     return hook;
+}
+
+QPointer<QWidget>& mainForm() {
+    static QPointer<QWidget> form;
+    return form;
 }
 
 // A message box that belongs to a window of the program: the window system
@@ -40,6 +43,14 @@ TDialogHook SetDialogHook(TDialogHook hook) {
     TDialogHook old = std::move(dialogHook());
     dialogHook() = std::move(hook);
     return old;
+}
+
+void SetApplicationMainForm(QWidget* form) {
+    mainForm() = form;
+}
+
+QWidget* ApplicationMainForm() {
+    return mainForm();
 }
 
 QWidget* DialogOwner() {

@@ -49,8 +49,15 @@ using TDialogHook = std::function<TModalResult(const TDialogRequest&)>;
 // Installs (or, with an empty hook, removes) the hook; returns the old one.
 TDialogHook SetDialogHook(TDialogHook hook);
 
+// The application's main window: the program's one main window, which owns
+// the taskbar entry and whose close ends the program. The main window
+// registers itself when it is made; it is forgotten when it is destroyed.
+// Boxes shown while no window of the program is active belong to it.
+void SetApplicationMainForm(QWidget* form);
+QWidget* ApplicationMainForm();
+
 // The window that a box shown now belongs to: the program's active window,
-// or else the application's main window (ApplicationMainForm) while it is
+// or else the application's main window while it is
 // on the screen and not minimised; none when neither is. A splash window, which takes no
 // input and is soon gone, owns no box. The window system keeps a box above
 // its owner and, when the box closes, gives the keyboard back to the owner

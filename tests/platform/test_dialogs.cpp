@@ -1,4 +1,3 @@
-#include "application.h"
 #include "dialogs.h"
 #include "qt_printers.h"
 
