@@ -3,6 +3,7 @@
 #include "frm_cis.h"
 
 #include "application.h"
+#include "dialogs.h"
 #include "jvdragdrop.h"
 #include "kv32_ini.h"
 #include "resources.h"
@@ -33,6 +34,10 @@ TForm_CIS::TForm_CIS(QWidget* parent) : QMainWindow(parent) {
     JvDragDrop1->setDropTarget(this);
 
     bindEvents();
+    // The program's main window: boxes shown while none of its windows is
+    // active belong to it.
+    if (!ApplicationMainForm())
+        SetApplicationMainForm(this);
     // Menu shortcuts come before the focused control, and every typed
     // character passes the key preview first (see eventFilter).
     qApp->installEventFilter(this);

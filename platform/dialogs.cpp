@@ -2,13 +2,41 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 TDialogHook& dialogHook() {
     static TDialogHook hook;
     return hook;
 }
+
+QPointer<QWidget>& mainForm() {
+    static QPointer<QWidget> form;
+    return form;
+}
+
+// A message box that belongs to a window of the program: the window system
+// keeps it above that window and gives the keyboard back to it when the box
+// closes. It is placed as a box of no window, centred on the screen: Qt
+// would centre a box over its owner, whether that is its parent widget or
+// its transient parent when it is placed, so the owner becomes the
+// transient parent only once the box has its place, before it is mapped.
+class TOwnedMessageBox : public QMessageBox {
+public:
+    explicit TOwnedMessageBox(QWidget* owner) : m_owner(owner) {}
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (m_owner && m_owner->windowHandle() && windowHandle())
+            windowHandle()->setTransientParent(m_owner->windowHandle());
+    }
+
+private:
+    QPointer<QWidget> m_owner;
+};
 } // namespace
 
 TDialogHook SetDialogHook(TDialogHook hook) {
@@ -17,11 +45,34 @@ TDialogHook SetDialogHook(TDialogHook hook) {
     return old;
 }
 
-TModalResult ShowDialog(const TDialogRequest& request, QWidget* parent) {
+void SetApplicationMainForm(QWidget* form) {
+    mainForm() = form;
+}
+
+QWidget* ApplicationMainForm() {
+    return mainForm();
+}
+
+QWidget* DialogOwner() {
+    // A minimised window would take the box out of sight with it.
+    const auto canOwn = [](QWidget* window) {
+        return window && window->isVisible() && !window->isMinimized() &&
+               window->windowType() != Qt::SplashScreen;
+    };
+    if (QWidget* active = QApplication::activeWindow(); canOwn(active))
+        return active;
+    if (QWidget* main = ApplicationMainForm(); canOwn(main))
+        return main;
+    return nullptr;
+}
+
+TModalResult ShowDialog(const TDialogRequest& asked) {
+    TDialogRequest request = asked;
+    request.owner = DialogOwner();
     if (dialogHook())
         return dialogHook()(request);
 
-    QMessageBox box(parent);
+    TOwnedMessageBox box(request.owner);
     box.setWindowTitle(request.caption);
     box.setText(request.text);
     box.setTextFormat(Qt::PlainText);
@@ -76,12 +127,12 @@ QString ErrorBoxText(const QString& message) {
     return message;
 }
 
-void ShowErrorBox(const QString& message, QWidget* parent) {
+void ShowErrorBox(const QString& message) {
     TDialogRequest request;
     request.type = TMsgDlgType::mtError;
     request.caption = ApplicationTitle();
     request.text = ErrorBoxText(message);
     request.buttons = {{QStringLiteral("OK"), mrOk}};
     request.escapeResult = mrOk;
-    ShowDialog(request, parent);
+    ShowDialog(request);
 }

@@ -108,6 +108,9 @@ TEST_F(StartUpTest, AMissingStyleIsReportedOverTheSplashAndStartUpGoesOn) {
     EXPECT_EQ(boxes[0].buttons[0].caption, QStringLiteral("&Fermer"));
     EXPECT_TRUE(atBox[0].splashShown);
     EXPECT_FALSE(atBox[0].mainWindowExists);
+    // The splash window takes no input and is soon gone: the box is no
+    // window's.
+    EXPECT_EQ(boxes[0].owner, nullptr);
     // The main window comes all the same, in the system's look.
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->calls, QStringList{QStringLiteral("FormCreate")});
@@ -123,6 +126,8 @@ TEST_F(StartUpTest, AnErrorInTheCreationHandlerIsShownOverTheSplashAndStartUpGoe
     EXPECT_EQ(boxes[0].caption, ApplicationTitle());
     EXPECT_TRUE(atBox[0].splashShown);
     EXPECT_TRUE(atBox[0].mainWindowExists);
+    // The main window is not on the screen yet: the box is no window's.
+    EXPECT_EQ(boxes[0].owner, nullptr);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(Form_CIS, form);
     EXPECT_EQ(SplashScreen, nullptr);

@@ -1,7 +1,61 @@
 #include "dialogs.h"
 #include "qt_printers.h"
 
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
+
+namespace {
+// Shows the window and waits until it has the keyboard.
+void Activate(QWindow* window) {
+    window->show();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+void Activate(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// What a shown box was, seen while it was up.
+struct ShownBox {
+    QWidget* parent = nullptr;
+    QWindow* transientParent = nullptr;
+    QRect geometry;
+    TModalResult answer = mrNone;
+};
+
+// Shows an OK/Cancel box and answers it with Enter, once it has the
+// keyboard, as a person would.
+ShownBox ShowAndAnswerWithEnter() {
+    ShownBox shown;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || QApplication::activeWindow() != box)
+            return;
+        poll.stop();
+        shown.parent = box->parentWidget();
+        shown.transientParent = box->windowHandle()->transientParent();
+        shown.geometry = box->geometry();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    poll.start();
+    TDialogRequest request;
+    request.type = TMsgDlgType::mtConfirmation;
+    request.caption = QStringLiteral("Confirmer");
+    request.text = QStringLiteral("Charger le fichier ?");
+    request.buttons = {{QStringLiteral("OK"), mrOk}, {QStringLiteral("Annuler"), mrCancel}};
+    shown.answer = ShowDialog(request);
+    return shown;
+}
+} // namespace
 
 TEST(ApplicationTitle, IsTheFileNameUpToItsFirstDotWithTheRestInLowerCase) {
     struct Case {
@@ -75,4 +129,85 @@ TEST(ShowErrorBox, ShowsTheErrorTypeWithTheTitleAndOk) {
     EXPECT_EQ(seen.text, QStringLiteral("Index de liste hors limites (-1)"));
     ASSERT_EQ(seen.buttons.size(), 1);
     EXPECT_EQ(seen.buttons[0].caption, QStringLiteral("OK"));
+}
+
+TEST(DialogOwner, TheActiveWindowElseTheMainWindowOnTheScreenElseNone) {
+    QWidget mainWindow;
+    mainWindow.setObjectName(QStringLiteral("main"));
+    QWidget other;
+    other.setObjectName(QStringLiteral("other"));
+    QWidget splash(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+    // Another program's window: while it is active, no window of this
+    // program is.
+    QWindow elsewhere;
+    SetApplicationMainForm(&mainWindow);
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        QWidget* owner;
+    } cases[] = {
+        {"the main window active", [&] { Activate(&mainWindow); }, &mainWindow},
+        {"another window of the program active",
+         [&] {
+             mainWindow.show();
+             Activate(&other);
+         },
+         &other},
+        {"another program active",
+         [&] {
+             mainWindow.show();
+             Activate(&elsewhere);
+         },
+         &mainWindow},
+        {"another program active, the main window minimised",
+         [&] {
+             mainWindow.showMinimized();
+             Activate(&elsewhere);
+         },
+         nullptr},
+        {"another program active, the main window not shown",
+         [&] {
+             mainWindow.hide();
+             Activate(&elsewhere);
+         },
+         nullptr},
+        {"the splash window active, the main window not shown",
+         [&] {
+             mainWindow.hide();
+             Activate(&splash);
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        c.arrange();
+        EXPECT_EQ(DialogOwner(), c.owner) << c.what;
+    }
+    SetApplicationMainForm(nullptr);
+}
+
+TEST(ShowDialog, ABoxBelongsToItsOwnerAndStaysCentredOnTheScreen) {
+    QWindow elsewhere;
+    QWidget owner;
+    SetApplicationMainForm(&owner);
+    // No owner: another program has the keyboard, the main window is not
+    // shown.
+    Activate(&elsewhere);
+    const ShownBox alone = ShowAndAnswerWithEnter();
+    EXPECT_EQ(alone.answer, mrOk);
+    EXPECT_EQ(alone.parent, nullptr);
+    EXPECT_EQ(alone.transientParent, nullptr);
+
+    // Owned by the active main window, placed in a corner of the screen:
+    // the box is the window's transient, in the same place.
+    owner.setGeometry(0, 0, 200, 150);
+    Activate(&owner);
+    const ShownBox owned = ShowAndAnswerWithEnter();
+    EXPECT_EQ(owned.answer, mrOk);
+    EXPECT_EQ(owned.parent, nullptr);
+    EXPECT_EQ(owned.transientParent, owner.windowHandle());
+    EXPECT_EQ(owned.geometry, alone.geometry);
+    EXPECT_FALSE(owned.geometry.contains(owner.geometry().center()));
+    // Giving the keyboard back to the owner is the window manager's part
+    // (the end-to-end drop shows it).
+    SetApplicationMainForm(nullptr);
 }
