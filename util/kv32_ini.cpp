@@ -204,6 +204,22 @@ bool sameFile(const QString& a, const QString& b) {
     return std::filesystem::equivalent(fsPath(a), fsPath(b), error) && !error;
 }
 
+// True only when the path names an existing file: false for a folder, an
+// empty path or nothing; a link counts when its target is a file.
+bool isFile(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+bool sameNameIgnoringAsciiCase(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return false;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (lower(a[i].unicode()) != lower(b[i].unicode()))
+            return false;
+    return true;
+}
+
 // "*" any run of characters, "?" one character, everything else literal.
 QRegularExpression wildcardExpression(const QString& pattern) {
     QString expression;
@@ -558,6 +574,23 @@ bool FileCopy(const QString& source, const QString& target) {
     // Set after the last write, so that nothing written later moves it.
     out.setFileTime(from.lastModified(), QFileDevice::FileModificationTime);
     return out.commit();
+}
+
+QString FolderFileIgnoringCase(const QString& folder, const QString& name) {
+    const QString exact = folder + name;
+    if (kWindowsPathRules || isFile(exact))
+        return exact;
+    QStringList variants;
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    for (const QString& entry : names)
+        if (sameNameIgnoringAsciiCase(entry, name))
+            variants.append(entry);
+    std::sort(variants.begin(), variants.end()); // by code unit, whatever the locale
+    for (const QString& entry : variants)
+        if (isFile(folder + entry))
+            return folder + entry;
+    return exact;
 }
 
 // ---------------------------------------------------------------------------

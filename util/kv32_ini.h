@@ -132,6 +132,13 @@ QString FormatAddress(const QString& pattern, const QString& value);
 // fails on the way.
 bool FileCopy(const QString& source, const QString& target);
 
+// The file of `folder` (ending with the path delimiter) named `name` but for
+// the case of the letters A to Z: `name` itself when it is a file; else,
+// where file names are case-sensitive, the first such file in name order
+// (by code unit), "CIS.TXT" before "Cis.txt"; else `name` all the same.
+// Folders do not count; a link counts when it leads to a file.
+QString FolderFileIgnoringCase(const QString& folder, const QString& name);
+
 // ---------------------------------------------------------------------------
 // Dates
 // ---------------------------------------------------------------------------
