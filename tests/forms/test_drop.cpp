@@ -1,6 +1,7 @@
 // The drop import: a file dropped onto the window becomes the base after a
 // confirmation, is copied beside the program and reported.
 #include "jvchecklistbox.h"
+#include "kv32_ini.h"
 #include "labelededit.h"
 #include "main_window_fixture.h"
 #include "qt_printers.h"
@@ -285,8 +286,7 @@ TEST_F(Drop, AnOlderFileOfTheSameNameBesideTheProgramIsReplaced) {
 // dropped one in other letters is the one replaced, under its own name: the
 // next start, once the dropped file is deleted, finds the new lines there.
 TEST_F(Drop, ACopyReplacesTheFileNamedLikeItInOtherLetters) {
-    const QString dropped =
-        writeElsewhere(QStringLiteral("CIS.TXT"), Bytes({Aspirine, Kardegic}));
+    const QString dropped = writeElsewhere(QStringLiteral("CIS.TXT"), Bytes({Aspirine, Kardegic}));
     dropFiles({dropped});
     EXPECT_EQ(boxTexts(), (QStringList{Confirmation(dropped), Information(2)}));
     EXPECT_EQ(ReadBytes(startFile), Bytes({Aspirine, Kardegic}));
@@ -312,8 +312,8 @@ TEST_F(Drop, ACopyReplacesTheFileNamedLikeItInOtherLetters) {
 TEST_F(Drop, TheCopysTargetAmongSpellingsOfItsName) {
     struct Case {
         const char* what;
-        QStringList before;  // besides cis.txt, each holding its own name
-        const char* dropped; // "@x": the program folder's x; else from elsewhere
+        QStringList before;   // besides cis.txt, each holding its own name
+        const char* dropped;  // "@x": the program folder's x; else from elsewhere
         const char* replaced; // the program folder's file that gets the new lines
     } cases[] = {
         {"the exact name first", {"CIS.TXT"}, "CIS.TXT", "CIS.TXT"},
@@ -357,6 +357,25 @@ TEST_F(Drop, TheCopysTargetAmongSpellingsOfItsName) {
         EXPECT_EQ(after, expected);
         EXPECT_EQ(CisFilePath, dropped);
     }
+}
+
+// A file name may end with a blank: such a path is stored so that it reads
+// back exactly, the close succeeds and the next start loads the same file.
+TEST_F(Drop, APathEndingWithABlankIsStoredAndFoundAgain) {
+    const QString dropped = writeElsewhere(QStringLiteral("cis.txt "), Bytes({Aspirine}));
+    dropFiles({dropped});
+    ASSERT_EQ(CisFilePath, dropped);
+    dialogs.boxes.clear();
+    EXPECT_NO_THROW(form.Close());
+    EXPECT_TRUE(dialogs.boxes.isEmpty()) << boxTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ApplicationTerminated());
+    EXPECT_EQ(ReadIniString(QStringLiteral("ANSM"), QStringLiteral("CIS.TXT"), QString()), dropped);
+
+    CisFilePath.clear();
+    TForm_CIS next;
+    next.DoCreate();
+    EXPECT_EQ(CisFilePath, dropped);
+    EXPECT_EQ(next.Base.Count(), 1);
 }
 
 TEST_F(Drop, EarlierResultsStayAndCanStillBeShown) {
