@@ -21,6 +21,13 @@
 #include <string>
 #include <system_error>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -358,6 +365,135 @@ bool sameFile(const QString& a, const QString& b) {
     return std::filesystem::equivalent(fsPath(a), fsPath(b), error) && !error;
 }
 
+// Whether the program may change the existing file at `path`: a file (a
+// link counts when it leads to one) that the user may write and that has a
+// write permission for someone. A file without any is read-only for every
+// user, root included, who may otherwise write anything.
+bool isWritableFile(const QString& path) {
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return false;
+    return ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) == 0;
+#else
+    const QFileInfo info(path);
+    return info.isFile() && info.isWritable();
+#endif
+}
+
+#ifdef Q_OS_UNIX
+// Gives the open file `fd` the owner, group and permission bits of `like`;
+// false when they cannot all be given (an ordinary user cannot give a file
+// to someone else, nor always keep a set-group bit).
+bool takeIdentity(int fd, const struct stat& like) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return false;
+    if (now.st_uid != like.st_uid || now.st_gid != like.st_gid) {
+        if (::fchown(fd, now.st_uid == like.st_uid ? uid_t(-1) : like.st_uid,
+                     now.st_gid == like.st_gid ? gid_t(-1) : like.st_gid) != 0)
+            return false;
+    }
+    if (::fchmod(fd, like.st_mode & 07777) != 0 || ::fstat(fd, &now) != 0)
+        return false;
+    return now.st_uid == like.st_uid && now.st_gid == like.st_gid &&
+           (now.st_mode & 07777) == (like.st_mode & 07777);
+}
+#endif
+
+// Writes `bytes` over the existing file at `path`, which keeps its identity
+// (the same file, owner and permissions). The space that a longer content
+// needs is reserved first, where the file system can, so that a full disk
+// stops the write before it begins; a write that fails on the way puts the
+// former content back. False when the file could not be written.
+bool writeInPlace(const QString& path, const QByteArray& bytes, const QDateTime& lastWrite) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) // no truncation
+        return false;
+    const QByteArray old = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+#ifdef Q_OS_LINUX
+    if (bytes.size() > old.size() &&
+        ::fallocate(file.handle(), FALLOC_FL_KEEP_SIZE, old.size(), bytes.size() - old.size()) !=
+            0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+        return false;
+#endif
+    const auto writeAll = [&](const QByteArray& content) {
+        return file.seek(0) && file.write(content) == content.size() &&
+               file.resize(content.size()) && file.flush();
+    };
+    if (!writeAll(bytes)) {
+        writeAll(old);
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0) {
+        writeAll(old);
+        return false;
+    }
+#endif
+    // Only the owner may set the date: for others the file keeps the time of
+    // the write.
+    if (lastWrite.isValid())
+        file.setFileTime(lastWrite, QFileDevice::FileModificationTime);
+    return true;
+}
+
+// Makes `bytes` the content of the file at `path`, creating it when it does
+// not exist; an existing file must be writable (isWritableFile). Where its
+// folder takes a new file, the content goes to a temporary file beside it,
+// given the existing file's owner, group and permissions, which replaces it
+// at once: a failure leaves it as it was. Where the folder takes no new file,
+// or the temporary file cannot be given the existing one's owner (a user
+// writing a file that someone else owns), the existing file is written in
+// place (writeInPlace). A link is followed: the file it leads to is written.
+// `lastWrite`, when valid, becomes the file's last-write time. False when
+// nothing could be written.
+bool replaceFileContent(const QString& path, const QByteArray& bytes, const QDateTime& lastWrite) {
+    const QFileInfo info(path);
+    const bool exists = info.exists();
+    if (exists && !isWritableFile(path))
+        return false;
+    const QString target = exists ? info.canonicalFilePath() : path;
+    if (target.isEmpty())
+        return false;
+#ifdef Q_OS_UNIX
+    struct stat existing {};
+    if (exists && ::stat(QFile::encodeName(target).constData(), &existing) != 0)
+        return false;
+#endif
+    {
+        QSaveFile out(target);
+        if (out.open(QIODevice::WriteOnly)) {
+#ifdef Q_OS_UNIX
+            const bool sameIdentity = !exists || takeIdentity(out.handle(), existing);
+#else
+            const bool sameIdentity = true;
+#endif
+            if (sameIdentity) {
+                if (out.write(bytes) != bytes.size() || !out.flush()) {
+                    out.cancelWriting();
+                    return false;
+                }
+                // Set after the last write, so that nothing written later
+                // moves it.
+                if (lastWrite.isValid())
+                    out.setFileTime(lastWrite, QFileDevice::FileModificationTime);
+                return out.commit();
+            }
+            out.cancelWriting();
+        } else if (!exists) {
+            return false;
+        }
+    }
+    return writeInPlace(target, bytes, lastWrite);
+}
+
 // True only when the path names an existing file: false for a folder, an
 // empty path or nothing; a link counts when its target is a file.
 bool isFile(const QString& path) {
@@ -515,10 +651,9 @@ void WriteIniString(const QString& section, const QString& key, const QString& v
         throwCannotWrite(fileName);
 
     QByteArray old;
-    const QFileInfo info(fileName);
-    const bool exists = info.exists();
+    const bool exists = QFileInfo::exists(fileName);
     if (exists) {
-        if (info.isDir() || !info.isWritable())
+        if (!isWritableFile(fileName))
             throwCannotWrite(fileName);
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
@@ -537,12 +672,9 @@ void WriteIniString(const QString& section, const QString& key, const QString& v
     if (place.entry < 0 || iniValue(text, lines[place.entry]) != value)
         throwCannotWrite(fileName);
 
-    // The file is replaced at once through a temporary file beside it, so
-    // that a failed write leaves it as it was.
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly))
-        throwCannotWrite(fileName);
-    if (out.write(text) != text.size() || !out.commit())
+    // Replaced at once through a temporary file beside it where the folder
+    // allows, written in place otherwise; a failed write leaves it as it was.
+    if (!replaceFileContent(fileName, text, QDateTime()))
         throwCannotWrite(fileName);
 }
 
@@ -680,34 +812,19 @@ bool FileCopy(const QString& source, const QString& target) {
     const QFileInfo to(target);
     if (!from.exists() || from.isDir() || to.isDir())
         return false;
-    if (to.exists() && (sameFile(source, target) || !to.isWritable()))
+    if (to.exists() && (sameFile(source, target) || !isWritableFile(target)))
         return false;
 
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    // The copy goes to a temporary file beside the target and replaces the
-    // target only when complete; on failure the temporary file is removed.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
         return false;
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0 || (n > 0 && out.write(buffer.constData(), n) != n)) {
-            out.cancelWriting();
-            return false;
-        }
-        if (n == 0)
-            break;
-    }
-    if (!out.flush()) {
-        out.cancelWriting();
-        return false;
-    }
-    // Set after the last write, so that nothing written later moves it.
-    out.setFileTime(from.lastModified(), QFileDevice::FileModificationTime);
-    return out.commit();
+    // The copy replaces the target only when complete, through a temporary
+    // file beside it, or is written over it where its folder takes no new
+    // file; a failure leaves an existing target as it was.
+    return replaceFileContent(target, bytes, from.lastModified());
 }
 
 QString FolderFileIgnoringCase(const QString& folder, const QString& name) {

@@ -6,6 +6,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -343,9 +349,11 @@ TEST_F(SettingsFile, AReadOnlyFileIsLeftByteForByteUnchanged) {
               QStringList{QStringLiteral("Outil.INI")});
 }
 
-TEST_F(SettingsFile, AReadOnlyFolderLeavesTheFileByteForByteUnchanged) {
+// A folder that takes no new file, holding a settings file that the user may
+// not write either: nothing changes.
+TEST_F(SettingsFile, AReadOnlyFolderLeavesAFileTheUserMayNotWriteUnchanged) {
     writeBytes(ini, kExisting);
-    openToEveryone(ini);
+    makeReadOnly(ini, false);
     makeReadOnly(dir.path(), true);
     {
         ObeyFileModes asUser;
@@ -362,3 +370,116 @@ TEST_F(SettingsFile, AReadOnlyFolderLeavesTheFileByteForByteUnchanged) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Outil.INI")});
 }
+
+#ifndef Q_OS_WIN
+// A settings file that the user may write, in a folder where he may not
+// create a file (a program installed by someone else, its settings file
+// opened to its users), is written where it is: same file, mode and owner.
+TEST_F(SettingsFile, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+    writeBytes(ini, kExisting);
+    setMode(ini, 0666);
+    setMode(dir.path(), 0555);
+    const FileIdentity before = fileIdentity(ini);
+    {
+        ObeyFileModes asUser;
+        if (!asUser.ok()) {
+            setMode(dir.path(), 0700);
+            GTEST_SKIP() << "cannot act as an ordinary user";
+        }
+        WriteIniString("ANSM", "CIS.TXT", "/data/nouveau.txt", ini);
+        EXPECT_EQ(ReadIniString("ANSM", "CIS.TXT", "", ini), QStringLiteral("/data/nouveau.txt"));
+        // Longer and shorter than before.
+        WriteIniString("Nouvelle", "clé", QString(300, u'x'), ini);
+        WriteIniString("Nouvelle", "clé", "y", ini);
+    }
+    setMode(dir.path(), 0700);
+    QByteArray expected = kExisting;
+    expected.replace("/data/ancien.txt", "/data/nouveau.txt");
+    EXPECT_EQ(readBytes(ini), expected + "\n[Nouvelle]\nclé=y\n");
+    EXPECT_EQ(fileIdentity(ini), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Outil.INI")});
+}
+
+// A file without any write permission is read-only for every user, root
+// included, and is left as it was.
+TEST_F(SettingsFile, AFileWithoutWritePermissionIsReadOnlyEvenForRoot) {
+    for (const unsigned mode : {0444u, 0400u, 0000u}) {
+        writeBytes(ini, kExisting);
+        setMode(ini, mode);
+        const FileIdentity before = fileIdentity(ini);
+        expectWriteRefused(ini, QStringLiteral("/data/nouveau.txt"));
+        EXPECT_EQ(fileIdentity(ini), before) << std::oct << mode;
+        setMode(ini, 0600);
+        EXPECT_EQ(readBytes(ini), kExisting) << std::oct << mode;
+        QFile::remove(ini);
+    }
+}
+
+// A write keeps the file's permission bits and its owner, whoever writes:
+// root writing a user's file, a user writing a file that others own.
+TEST_F(SettingsFile, AWriteKeepsTheFilesModeAndOwner) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "files of other owners need the tests to run as root";
+    const struct {
+        const char* what;
+        unsigned mode;
+        bool nobodysFile;
+        bool nobodyWrites;
+    } cases[] = {
+        {"root writes his own file", 0640, false, false},
+        {"root writes nobody's private file", 0600, true, false},
+        {"root writes nobody's shared file", 0664, true, false},
+        {"nobody writes root's file", 0666, false, true},
+        {"nobody writes his own file", 0604, true, true},
+    };
+    setMode(dir.path(), 0777);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(ini, kExisting);
+        setMode(ini, c.mode);
+        if (c.nobodysFile)
+            giveToNobody(ini);
+        const FileIdentity before = fileIdentity(ini);
+        {
+            std::optional<ObeyFileModes> asUser;
+            if (c.nobodyWrites && !asUser.emplace().ok())
+                GTEST_SKIP() << "cannot act as an ordinary user";
+            WriteIniString("ANSM", "CIS.TXT", "/data/nouveau.txt", ini);
+            WriteIniString("Nouvelle", "clé", "x", ini);
+        }
+        const FileIdentity after = fileIdentity(ini);
+        EXPECT_EQ(after.mode, before.mode);
+        EXPECT_EQ(after.owner, before.owner);
+        EXPECT_EQ(after.group, before.group);
+        EXPECT_EQ(ReadIniString("ANSM", "CIS.TXT", "", ini), QStringLiteral("/data/nouveau.txt"));
+        QFile::remove(ini);
+    }
+}
+
+// Written in place, a file whose write fails half-way (here at the size the
+// process may write) is given back its former content.
+TEST_F(SettingsFile, AnInPlaceWriteThatFailsHalfWayLeavesTheFileAsItWas) {
+    writeBytes(ini, kExisting);
+    setMode(ini, 0666);
+    setMode(dir.path(), 0555);
+    struct rlimit limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto previousSignal = signal(SIGXFSZ, SIG_IGN);
+    {
+        ObeyFileModes asUser;
+        if (!asUser.ok()) {
+            setMode(dir.path(), 0700);
+            GTEST_SKIP() << "cannot act as an ordinary user";
+        }
+        struct rlimit small = limit;
+        small.rlim_cur = rlim_t(kExisting.size() + 20);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        expectWriteRefused(ini, QString(500, u'x'));
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    signal(SIGXFSZ, previousSignal);
+    setMode(dir.path(), 0700);
+    EXPECT_EQ(readBytes(ini), kExisting);
+}
+#endif
