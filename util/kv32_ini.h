@@ -64,9 +64,12 @@ QString ReadIniString(const QString& section, const QString& key, const QString&
 // end of the file; every other line stays as it was, byte for byte, and a
 // value stored already leaves the file untouched. A value with a blank at
 // either end, or between a pair of quotes, is written between double quotes,
-// so that it reads back as it is. Raises EIniFileException
+// so that it reads back as it is. The file keeps its owner, group and
+// permissions; it is replaced through a temporary file beside it, or written
+// in place where its folder takes no new file. Raises EIniFileException
 // "Impossible d'écrire dans %s", the file left as it was, when the file
-// cannot be written, and for a text that a read would not give back as
+// cannot be written (a file without write permission for anyone is
+// read-only, for root too), and for a text that a read would not give back as
 // written: a line break or NUL in any of the three texts, blanks at either
 // end of a name, "]" in a section, an empty key, "=" in a key, a key read as
 // a comment or a section.
@@ -131,10 +134,12 @@ void ShellOpenFmt(const QString& pattern, const QString& value);
 QString FormatAddress(const QString& pattern, const QString& value);
 
 // Copies source over target through a temporary file in the target's folder,
-// keeping the source's last-write time. False, with nothing touched, when the
-// source is missing or a folder, the target is a folder or read-only, or both
-// name the same file; false, with an existing target intact, when the copy
-// fails on the way.
+// keeping the source's last-write time; an existing target keeps its owner,
+// group and permissions, and is written in place where its folder takes no
+// new file. False, with nothing touched, when the source is missing or a
+// folder, the target is a folder or read-only (no write permission for
+// anyone counts as read-only for root too), or both name the same file;
+// false, with an existing target as it was, when the copy fails on the way.
 bool FileCopy(const QString& source, const QString& target);
 
 // The file of `folder` (ending with the path delimiter) named `name` but for
