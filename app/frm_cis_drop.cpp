@@ -92,9 +92,13 @@ void TForm_CIS::JvDragDrop1Drop(const QPoint& Pos, const QStringList& Value) {
     Base = TCisBase::FromFile(path);
     CisFilePath = path;
     // A copy beside the program, under the file's own name, replacing an
-    // older one. A copy that fails (a file dropped from the program's own
-    // folder, a folder that cannot be written) is not reported.
-    FileCopy(CisFilePath, GetAppFolder() + QFileInfo(CisFilePath).fileName());
+    // older one; where names are case-sensitive, the older one may be spelt
+    // otherwise ("cis.txt" for a dropped "CIS.TXT"): it is replaced under its
+    // own name, the one that start-up looks for. A copy that fails (a file
+    // dropped from the program's own folder, a folder that cannot be
+    // written) is not reported.
+    FileCopy(CisFilePath,
+             FolderFileIgnoringCase(GetAppFolder(), QFileInfo(CisFilePath).fileName()));
 
     // What waited during the load runs now, with the new base in place.
     QCoreApplication::processEvents();

@@ -6,9 +6,7 @@
 #include "jvdragdrop.h"
 #include "kv32_ini.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <algorithm>
 
 namespace {
 // The settings entry that holds the path of the CIS file in use.
@@ -24,40 +22,6 @@ bool FileExists(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-bool SameNameIgnoringAsciiCase(const QString& a, const QString& b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const char16_t x = a[i].unicode();
-        const char16_t y = b[i].unicode();
-        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; };
-        if (lower(x) != lower(y))
-            return false;
-    }
-    return true;
-}
-
-// The program folder's "cis.txt". Where file names ignore letter case the
-// name is enough. Elsewhere "cis.txt" itself comes first; failing it, the
-// first file whose name is "cis.txt" in other letters ("CIS.TXT",
-// "Cis.txt"), in name order; failing that, "cis.txt" all the same.
-QString ProgramFolderCisFile() {
-    const QString folder = GetAppFolder();
-    const QString exact = folder + kFallbackName;
-    if (kWindowsPathRules || FileExists(exact))
-        return exact;
-    QStringList variants;
-    const QStringList names =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-    for (const QString& name : names)
-        if (SameNameIgnoringAsciiCase(name, kFallbackName))
-            variants.append(name);
-    std::sort(variants.begin(), variants.end()); // by code unit, whatever the locale
-    for (const QString& name : variants)
-        if (FileExists(folder + name))
-            return folder + name;
-    return exact;
-}
 } // namespace
 
 void TForm_CIS::FormCreate() {
@@ -66,8 +30,10 @@ void TForm_CIS::FormCreate() {
     INI_GET->trigger();
     JvDragDrop1->setAcceptDrag(true);
     CisFilePath = ReadIniString(kCisSection, kCisKey, QString());
+    // Failing it, the program folder's "cis.txt", or its first other
+    // spelling ("CIS.TXT", "Cis.txt") where names are case-sensitive.
     if (!FileExists(CisFilePath))
-        CisFilePath = ProgramFolderCisFile();
+        CisFilePath = FolderFileIgnoringCase(GetAppFolder(), kFallbackName);
     if (FileExists(CisFilePath)) {
         Base.LoadFromFile(CisFilePath);
         ShowBaseDate(CisFilePath);

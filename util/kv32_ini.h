@@ -53,18 +53,26 @@ QString GetIniFileName();
 
 // The value stored under [section] key, at most 2047 characters; the default
 // when the file, the section or the key is missing (or the file cannot be
-// read). An empty iniFileName means GetIniFileName(). Raises nothing.
+// read). Names are compared exactly; blanks around the key and the value are
+// not part of them, nor is a pair of double or single quotes around the
+// value. An empty iniFileName means GetIniFileName(). Raises nothing.
 QString ReadIniString(const QString& section, const QString& key, const QString& defaultValue,
                       const QString& iniFileName = QString());
 
-// Stores value under [section] key, leaving every other entry and comment of
-// the file as it was; the file is replaced atomically, so a failed write
-// leaves it untouched. Raises EIniFileException "Impossible d'écrire dans %s"
-// when the file cannot be written (and for a line break in any of the three
-// texts, which would break the file's layout, or any other text that a read
-// would not give back as written: blanks at either end of a name or value,
-// "=" in a key, "]" in a section, a key read as a comment or a section, an
-// empty name).
+// Stores value under [section] key: changes the value on the key's line, or
+// adds the key after its section's last entry, or adds the section at the
+// end of the file; every other line stays as it was, byte for byte, and a
+// value stored already leaves the file untouched. A value with a blank at
+// either end, or between a pair of quotes, is written between double quotes,
+// so that it reads back as it is. The file keeps its owner, group and
+// permissions; it is replaced through a temporary file beside it, or written
+// in place where its folder takes no new file. Raises EIniFileException
+// "Impossible d'écrire dans %s", the file left as it was, when the file
+// cannot be written (a file without write permission for anyone is
+// read-only, for root too), and for a text that a read would not give back as
+// written: a line break or NUL in any of the three texts, blanks at either
+// end of a name, "]" in a section, an empty key, "=" in a key, a key read as
+// a comment or a section.
 void WriteIniString(const QString& section, const QString& key, const QString& value,
                     const QString& iniFileName = QString());
 
@@ -126,11 +134,20 @@ void ShellOpenFmt(const QString& pattern, const QString& value);
 QString FormatAddress(const QString& pattern, const QString& value);
 
 // Copies source over target through a temporary file in the target's folder,
-// keeping the source's last-write time. False, with nothing touched, when the
-// source is missing or a folder, the target is a folder or read-only, or both
-// name the same file; false, with an existing target intact, when the copy
-// fails on the way.
+// keeping the source's last-write time; an existing target keeps its owner,
+// group and permissions, and is written in place where its folder takes no
+// new file. False, with nothing touched, when the source is missing or a
+// folder, the target is a folder or read-only (no write permission for
+// anyone counts as read-only for root too), or both name the same file;
+// false, with an existing target as it was, when the copy fails on the way.
 bool FileCopy(const QString& source, const QString& target);
+
+// The file of `folder` (ending with the path delimiter) named `name` but for
+// the case of the letters A to Z: `name` itself when it is a file; else,
+// where file names are case-sensitive, the first such file in name order
+// (by code unit), "CIS.TXT" before "Cis.txt"; else `name` all the same.
+// Folders do not count; a link counts when it leads to a file.
+QString FolderFileIgnoringCase(const QString& folder, const QString& name);
 
 // ---------------------------------------------------------------------------
 // Dates

@@ -1,6 +1,7 @@
 // The drop import: a file dropped onto the window becomes the base after a
 // confirmation, is copied beside the program and reported.
 #include "jvchecklistbox.h"
+#include "kv32_ini.h"
 #include "labelededit.h"
 #include "main_window_fixture.h"
 #include "qt_printers.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMap>
 #include <QTemporaryDir>
 #include <optional>
 
@@ -278,6 +280,102 @@ TEST_F(Drop, AnOlderFileOfTheSameNameBesideTheProgramIsReplaced) {
     EXPECT_EQ(ReadBytes(startFile), Bytes({Aspirine}));
     EXPECT_EQ(QFileInfo(startFile).lastModified(), FileDay);
     EXPECT_EQ(CisFilePath, dropped);
+}
+
+// Where names are case-sensitive, the program folder's file named like the
+// dropped one in other letters is the one replaced, under its own name: the
+// next start, once the dropped file is deleted, finds the new lines there.
+TEST_F(Drop, ACopyReplacesTheFileNamedLikeItInOtherLetters) {
+    const QString dropped = writeElsewhere(QStringLiteral("CIS.TXT"), Bytes({Aspirine, Kardegic}));
+    dropFiles({dropped});
+    EXPECT_EQ(boxTexts(), (QStringList{Confirmation(dropped), Information(2)}));
+    EXPECT_EQ(ReadBytes(startFile), Bytes({Aspirine, Kardegic}));
+    EXPECT_EQ(QFileInfo(startFile).lastModified(), FileDay);
+    EXPECT_EQ(programFolderFiles(), QStringList{QStringLiteral("cis.txt")});
+    form.Close();
+    ASSERT_TRUE(ApplicationTerminated());
+
+    // The user deletes the dropped file, as the box invites, and starts again.
+    ASSERT_TRUE(QFile::remove(dropped));
+    CisFilePath.clear();
+    TForm_CIS next;
+    next.DoCreate();
+    EXPECT_EQ(CisFilePath, startFile);
+    EXPECT_EQ(next.Base.Count(), 2);
+    EXPECT_EQ(next.Base.Line(0), Aspirine);
+    EXPECT_EQ(next.Base.Line(1), Kardegic);
+}
+
+// Which file of the program folder the copy replaces: the dropped name
+// itself first, else the first of its other spellings in name order; a file
+// dropped from the program folder, however spelt, is left as it is.
+TEST_F(Drop, TheCopysTargetAmongSpellingsOfItsName) {
+    struct Case {
+        const char* what;
+        QStringList before;   // besides cis.txt, each holding its own name
+        const char* dropped;  // "@x": the program folder's x; else from elsewhere
+        const char* replaced; // the program folder's file that gets the new lines
+    } cases[] = {
+        {"the exact name first", {"CIS.TXT"}, "CIS.TXT", "CIS.TXT"},
+        {"else the first in name order", {"Cis.txt"}, "cis.TXT", "Cis.txt"},
+        {"a folder is no file", {"dossier:CIS.TXT"}, "CIS.TXT", "cis.txt"},
+        {"no spelling: its own name", {}, "CIS_bdpm.txt", "CIS_bdpm.txt"},
+        {"dropped from the program folder", {"CIS.TXT"}, "@CIS.TXT", nullptr},
+        {"its other spelling from there", {}, "@CIS.TXT", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder own;
+        const QString folderPath = own.Path() + QLatin1Char('/');
+        own.Write(QStringLiteral("cis.txt"), "cis.txt");
+        for (const QString& name : c.before) {
+            if (name.startsWith(QStringLiteral("dossier:")))
+                QDir(own.Path()).mkdir(name.mid(8));
+            else
+                own.Write(name, name.toUtf8());
+        }
+        QString dropped = QString::fromUtf8(c.dropped);
+        if (dropped.startsWith(QLatin1Char('@'))) {
+            dropped = folderPath + dropped.mid(1);
+            if (!QFileInfo::exists(dropped))
+                own.Write(dropped.mid(folderPath.size()), Bytes({Aspirine}));
+        } else {
+            dropped = writeElsewhere(dropped, Bytes({Aspirine}));
+        }
+        QMap<QString, QByteArray> expected;
+        for (const QString& name : QDir(own.Path()).entryList(QDir::Files))
+            expected[name] = ReadBytes(folderPath + name);
+        if (c.replaced)
+            expected[QString::fromUtf8(c.replaced)] = Bytes({Aspirine});
+
+        dialogs.boxes.clear();
+        dropFiles({dropped});
+        EXPECT_EQ(boxTexts(), (QStringList{Confirmation(dropped), Information(1)}));
+        QMap<QString, QByteArray> after;
+        for (const QString& name : QDir(own.Path()).entryList(QDir::Files))
+            after[name] = ReadBytes(folderPath + name);
+        EXPECT_EQ(after, expected);
+        EXPECT_EQ(CisFilePath, dropped);
+    }
+}
+
+// A file name may end with a blank: such a path is stored so that it reads
+// back exactly, the close succeeds and the next start loads the same file.
+TEST_F(Drop, APathEndingWithABlankIsStoredAndFoundAgain) {
+    const QString dropped = writeElsewhere(QStringLiteral("cis.txt "), Bytes({Aspirine}));
+    dropFiles({dropped});
+    ASSERT_EQ(CisFilePath, dropped);
+    dialogs.boxes.clear();
+    EXPECT_NO_THROW(form.Close());
+    EXPECT_TRUE(dialogs.boxes.isEmpty()) << boxTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ApplicationTerminated());
+    EXPECT_EQ(ReadIniString(QStringLiteral("ANSM"), QStringLiteral("CIS.TXT"), QString()), dropped);
+
+    CisFilePath.clear();
+    TForm_CIS next;
+    next.DoCreate();
+    EXPECT_EQ(CisFilePath, dropped);
+    EXPECT_EQ(next.Base.Count(), 1);
 }
 
 TEST_F(Drop, EarlierResultsStayAndCanStillBeShown) {

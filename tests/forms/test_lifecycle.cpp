@@ -325,6 +325,35 @@ TEST_F(Lifecycle, ASettingsFileThatCannotBeWrittenKeepsTheWindowOpen) {
     EXPECT_TRUE(ApplicationTerminated());
 }
 
+#ifndef Q_OS_WIN
+// A program installed in a folder that its user may not write, its settings
+// file opened to him: every close saves the settings, in that same file.
+TEST_F(Lifecycle, ASettingsFileTheUserMayWriteIsSavedThoughItsFolderTakesNoNewFile) {
+    const QString path = folder.Write(QStringLiteral("cis.txt"), kThreeLines);
+    writeSettings(QStringLiteral("; réglages\n[cisbrowser]\nForm_CIS=0:0:700:480\n"));
+    setMode(folder.IniPath(), 0666);
+    setMode(path, 0644);
+    setMode(folder.Path(), 0555);
+    const FileIdentity before = fileIdentity(folder.IniPath());
+    {
+        ObeyFileModes asUser;
+        if (!asUser.ok()) {
+            setMode(folder.Path(), 0700);
+            GTEST_SKIP() << "cannot act as an ordinary user";
+        }
+        create();
+        showWindow();
+        clickClose();
+    }
+    setMode(folder.Path(), 0700);
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_TRUE(ApplicationTerminated());
+    EXPECT_EQ(storedCisPath(), path);
+    EXPECT_TRUE(folder.IniBytes().startsWith("; réglages\n[cisbrowser]\nForm_CIS="));
+    EXPECT_EQ(fileIdentity(folder.IniPath()), before);
+}
+#endif
+
 TEST_F(Lifecycle, WhenOnlyTheBasePathCannotBeWrittenTheGeometryIsAndTheWindowStays) {
     create();
     showWindow();

@@ -6,6 +6,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -112,13 +118,14 @@ TEST_F(Files, AFailedCopyLeavesTheTargetIntact) {
     EXPECT_TRUE(QFileInfo(path("dossier")).isDir());
     EXPECT_FALSE(QFileInfo::exists(path("absent")));
 
-    // A read-only target, and a target in a read-only folder.
+    // A read-only target, a read-only target in a read-only folder, and a
+    // new target there.
     ASSERT_TRUE(QDir().mkdir(path("fermé")));
     writeBytes(path("fermé/cis.txt"), "ancien");
     writeBytes(path("lecture.txt"), "ancien");
     openToEveryone(dir.path());
     openToEveryone(path("source.txt"));
-    openToEveryone(path("fermé/cis.txt"));
+    makeReadOnly(path("fermé/cis.txt"), false);
     makeReadOnly(path("fermé"), true);
     makeReadOnly(path("lecture.txt"), false);
     {
@@ -128,6 +135,7 @@ TEST_F(Files, AFailedCopyLeavesTheTargetIntact) {
             GTEST_SKIP() << "cannot act as an ordinary user";
         }
         EXPECT_FALSE(FileCopy(path("source.txt"), path("fermé/cis.txt")));
+        EXPECT_FALSE(FileCopy(path("source.txt"), path("fermé/nouveau.txt")));
         EXPECT_FALSE(FileCopy(path("source.txt"), path("lecture.txt")));
     }
     openToEveryone(path("fermé"));
@@ -135,6 +143,120 @@ TEST_F(Files, AFailedCopyLeavesTheTargetIntact) {
     EXPECT_EQ(readBytes(path("lecture.txt")), QByteArray("ancien"));
     EXPECT_EQ(entries(path("fermé")), QStringList{"cis.txt"});
 }
+
+#ifndef Q_OS_WIN
+// A target that the user may write, in a folder where he may not create a
+// file, is copied onto where it is: same file, mode and owner.
+TEST_F(Files, FileCopyOntoAWritableTargetInAFolderThatTakesNoNewFile) {
+    ASSERT_TRUE(QDir().mkdir(path("fermé")));
+    writeBytes(path("source.txt"), QByteArray(100000, 'n'));
+    writeBytes(path("fermé/cis.txt"), "ancien contenu");
+    writeBytes(path("fermé/long.txt"), QByteArray(200000, 'a'));
+    setMode(path("source.txt"), 0644);
+    setMode(path("fermé/cis.txt"), 0666);
+    setMode(path("fermé/long.txt"), 0666);
+    setMode(path("fermé"), 0555);
+    setMode(dir.path(), 0755);
+    const FileIdentity before = fileIdentity(path("fermé/cis.txt"));
+    const FileIdentity beforeLong = fileIdentity(path("fermé/long.txt"));
+    {
+        ObeyFileModes asUser;
+        if (!asUser.ok()) {
+            setMode(path("fermé"), 0700);
+            GTEST_SKIP() << "cannot act as an ordinary user";
+        }
+        // Longer, then shorter than the target.
+        EXPECT_TRUE(FileCopy(path("source.txt"), path("fermé/cis.txt")));
+        EXPECT_TRUE(FileCopy(path("source.txt"), path("fermé/long.txt")));
+    }
+    setMode(path("fermé"), 0700);
+    // (compared as truths: the texts are too long to print)
+    EXPECT_TRUE(readBytes(path("fermé/cis.txt")) == QByteArray(100000, 'n'));
+    EXPECT_TRUE(readBytes(path("fermé/long.txt")) == QByteArray(100000, 'n'));
+    EXPECT_EQ(fileIdentity(path("fermé/cis.txt")), before);
+    EXPECT_EQ(fileIdentity(path("fermé/long.txt")), beforeLong);
+    EXPECT_EQ(entries(path("fermé")), (QStringList{"cis.txt", "long.txt"}));
+}
+
+// A copy keeps the target's permission bits and owner, whoever copies; a
+// target without any write permission is read-only, for root too.
+TEST_F(Files, FileCopyKeepsTheTargetsModeAndOwnerAndLeavesAReadOnlyOne) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "files of other owners need the tests to run as root";
+    const struct {
+        const char* what;
+        unsigned mode;
+        bool nobodysFile;
+        bool nobodyCopies;
+        bool copied;
+    } cases[] = {
+        {"root onto nobody's private file", 0600, true, false, true},
+        {"root onto nobody's shared file", 0664, true, false, true},
+        {"nobody onto root's file", 0666, false, true, true},
+        {"nobody onto his own file", 0604, true, true, true},
+        {"root onto a read-only file", 0444, false, false, false},
+        {"root onto a file without permissions", 0000, true, false, false},
+    };
+    writeBytes(path("source.txt"), "nouveau");
+    setMode(path("source.txt"), 0644);
+    setMode(dir.path(), 0777);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(path("cible.txt"), "ancien");
+        setMode(path("cible.txt"), c.mode);
+        if (c.nobodysFile)
+            giveToNobody(path("cible.txt"));
+        const FileIdentity before = fileIdentity(path("cible.txt"));
+        {
+            std::optional<ObeyFileModes> asUser;
+            if (c.nobodyCopies && !asUser.emplace().ok())
+                GTEST_SKIP() << "cannot act as an ordinary user";
+            EXPECT_EQ(FileCopy(path("source.txt"), path("cible.txt")), c.copied);
+        }
+        const FileIdentity after = fileIdentity(path("cible.txt"));
+        EXPECT_EQ(after.mode, before.mode);
+        EXPECT_EQ(after.owner, before.owner);
+        EXPECT_EQ(after.group, before.group);
+        if (!c.copied) {
+            EXPECT_EQ(after, before);
+        }
+        EXPECT_EQ(readBytes(path("cible.txt")), QByteArray(c.copied ? "nouveau" : "ancien"));
+        EXPECT_EQ(entries(dir.path()), (QStringList{"cible.txt", "source.txt"}));
+        QFile::remove(path("cible.txt"));
+    }
+}
+
+// Copied onto in place, a target whose write fails half-way (here at the
+// size the process may write) is given back its former content.
+TEST_F(Files, AnInPlaceCopyThatFailsHalfWayLeavesTheTargetAsItWas) {
+    ASSERT_TRUE(QDir().mkdir(path("fermé")));
+    writeBytes(path("source.txt"), QByteArray(100000, 'n'));
+    writeBytes(path("fermé/cis.txt"), "ancien contenu");
+    setMode(path("source.txt"), 0644);
+    setMode(path("fermé/cis.txt"), 0666);
+    setMode(path("fermé"), 0555);
+    setMode(dir.path(), 0755);
+    struct rlimit limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto previousSignal = signal(SIGXFSZ, SIG_IGN);
+    {
+        ObeyFileModes asUser;
+        if (!asUser.ok()) {
+            setMode(path("fermé"), 0700);
+            GTEST_SKIP() << "cannot act as an ordinary user";
+        }
+        struct rlimit small = limit;
+        small.rlim_cur = 50000;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        EXPECT_FALSE(FileCopy(path("source.txt"), path("fermé/cis.txt")));
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    signal(SIGXFSZ, previousSignal);
+    setMode(path("fermé"), 0700);
+    EXPECT_EQ(readBytes(path("fermé/cis.txt")), QByteArray("ancien contenu"));
+    EXPECT_EQ(entries(path("fermé")), QStringList{"cis.txt"});
+}
+#endif
 
 TEST_F(Files, GetFileDateGivesTheLastWriteTimeToTheEvenSecond) {
     struct Case {

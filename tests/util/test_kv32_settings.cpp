@@ -6,6 +6,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -83,6 +89,142 @@ TEST_F(SettingsFile, ValuesComeBackExactlyAsWritten) {
         const QString value = QString::fromUtf8(v);
         WriteIniString("ANSM", "CIS.TXT", value, ini);
         EXPECT_EQ(ReadIniString("ANSM", "CIS.TXT", "défaut", ini), value) << v;
+    }
+}
+
+// A value with a blank at either end (a file name may end with one) or
+// between a pair of quotes goes between double quotes, which a read takes off
+// again, as the profile reader does.
+TEST_F(SettingsFile, AValueThatAReadWouldTrimIsWrittenBetweenQuotes) {
+    const struct {
+        const char* value;
+        const char* line; // as it stands in the file
+    } cases[] = {
+        {"/data/cis.txt ", "CIS.TXT=\"/data/cis.txt \""},
+        {" /data/cis.txt", "CIS.TXT=\" /data/cis.txt\""},
+        {"\t", "CIS.TXT=\"\t\""},
+        {" ", "CIS.TXT=\" \""},
+        {"\"entre\"", "CIS.TXT=\"\"entre\"\""},
+        {"'entre'", "CIS.TXT=\"'entre'\""},
+        {"\"\"", "CIS.TXT=\"\"\"\""},
+        {"\"", "CIS.TXT=\""},
+        {"'", "CIS.TXT='"},
+        {"\"a'", "CIS.TXT=\"a'"},
+        {"a \"b\"", "CIS.TXT=a \"b\""},
+        {"", "CIS.TXT="},
+    };
+    for (const auto& c : cases) {
+        const QString value = QString::fromUtf8(c.value);
+        WriteIniString("ANSM", "CIS.TXT", value, ini);
+        EXPECT_EQ(readBytes(ini), "[ANSM]\n" + QByteArray(c.line) + "\n") << c.value;
+        EXPECT_EQ(ReadIniString("ANSM", "CIS.TXT", "défaut", ini), value) << c.value;
+        QFile::remove(ini);
+    }
+}
+
+// What a read finds in a file written by hand, as the profile reader takes it.
+TEST_F(SettingsFile, AReadFollowsTheProfileReadersRules) {
+    const struct {
+        const char* what;
+        QByteArray file;
+        const char* value; // nullptr: the default
+    } cases[] = {
+        {"blanks around the key and the value", "[ANSM]\n  CIS.TXT \t=  /a b \t\n", "/a b"},
+        {"blanks around the section name", " [ ANSM ] \nCIS.TXT=/a\n", "/a"},
+        {"text after the heading", "[ANSM] ; base\nCIS.TXT=/a\n", "/a"},
+        {"CRLF and a byte-order mark", "\xEF\xBB\xBF[ANSM]\r\nCIS.TXT=/a\r\n", "/a"},
+        {"no final line end", "[ANSM]\nCIS.TXT=/a", "/a"},
+        {"the first entry of a key", "[ANSM]\nCIS.TXT=/a\nCIS.TXT=/b\n", "/a"},
+        {"a second section of the name", "[ANSM]\nX=1\n[Y]\n[ANSM]\nCIS.TXT=/a\n", "/a"},
+        {"double quotes", "[ANSM]\nCIS.TXT=\" /a \"\n", " /a "},
+        {"single quotes", "[ANSM]\nCIS.TXT='/a'\n", "/a"},
+        {"quotes that do not pair", "[ANSM]\nCIS.TXT=\"/a'\n", "\"/a'"},
+        {"one quote", "[ANSM]\nCIS.TXT=\"\n", "\""},
+        {"one pair only", "[ANSM]\nCIS.TXT=''/a''\n", "'/a'"},
+        {"an unclosed heading heads nothing", "[ANSM]\n[Notes\nCIS.TXT=/a\n", "/a"},
+        {"comments", "[ANSM]\n;CIS.TXT=/b\n # CIS.TXT=/c\nCIS.TXT=/a\n", "/a"},
+        {"a line without \"=\" is no entry", "[ANSM]\nCIS.TXT\nCIS.TXT=/a\n", "/a"},
+        {"an \"=\" in the value", "[ANSM]\nCIS.TXT=/a=b\n", "/a=b"},
+        {"before any section", "CIS.TXT=/a\n[ANSM]\n", nullptr},
+        {"in another section", "[ansm]\nCIS.TXT=/a\n[ANSM]\n", nullptr},
+        {"a heading without a name", "[]\nCIS.TXT=/a\n[ANSM]\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        writeBytes(ini, c.file);
+        EXPECT_EQ(ReadIniString("ANSM", "CIS.TXT", "<défaut>", ini),
+                  c.value ? QString::fromUtf8(c.value) : QStringLiteral("<défaut>"))
+            << c.what;
+    }
+}
+
+// A hand-edited file keeps every line but the one written, byte for byte:
+// lines the format does not know, comments, blank lines, line ends, a
+// byte-order mark, a missing final line end. Writing the same value again
+// leaves the file as it is.
+TEST_F(SettingsFile, AWriteChangesOnlyItsOwnLineAndTheSameWriteNothing) {
+    const struct {
+        const char* what;
+        QByteArray before;
+        const char* section;
+        const char* key;
+        const char* value;
+        QByteArray after;
+    } cases[] = {
+        {"unknown lines, comments and blank lines",
+         "; réglages\nnotes libres\n\n[Outil]\n  # position\nForm_CIS = 1:2:3:4  \n\n"
+         "[ANSM]\nCIS.TXT=/ancien\nligne inconnue\n",
+         "ANSM", "CIS.TXT", "/nouveau",
+         "; réglages\nnotes libres\n\n[Outil]\n  # position\nForm_CIS = 1:2:3:4  \n\n"
+         "[ANSM]\nCIS.TXT=/nouveau\nligne inconnue\n"},
+        {"blanks around the value stay", "[Outil]\nForm_CIS = 1:2:3:4  \n", "Outil", "Form_CIS",
+         "5:6:7:8", "[Outil]\nForm_CIS = 5:6:7:8  \n"},
+        {"a quoted value", "[ANSM]\nCIS.TXT='/ancien'\n", "ANSM", "CIS.TXT", "/nouveau",
+         "[ANSM]\nCIS.TXT=/nouveau\n"},
+        {"CRLF, a new key after the section's last entry",
+         "[cisbrowser]\r\nForm_CIS=1:2:3:4\r\n\r\n; fin\r\n[ANSM]\r\nCIS.TXT=/a\r\n", "cisbrowser",
+         "Autre", "x",
+         "[cisbrowser]\r\nForm_CIS=1:2:3:4\r\nAutre=x\r\n\r\n; fin\r\n[ANSM]\r\n"
+         "CIS.TXT=/a\r\n"},
+        {"a byte-order mark, a new section at the end", "\xEF\xBB\xBF[ANSM]\r\nCIS.TXT=/a\r\n",
+         "cisbrowser", "Form_CIS", "1:2:3:4",
+         "\xEF\xBB\xBF[ANSM]\r\nCIS.TXT=/a\r\n\r\n[cisbrowser]\r\nForm_CIS=1:2:3:4\r\n"},
+        {"a key in a second section of the name", "[ANSM]\nX=1\n[Outil]\nY=2\n[ANSM]\nCIS.TXT=/a\n",
+         "ANSM", "CIS.TXT", "/b", "[ANSM]\nX=1\n[Outil]\nY=2\n[ANSM]\nCIS.TXT=/b\n"},
+        {"a new key goes to the first section of the name",
+         "[ANSM]\nX=1\n[Outil]\nY=2\n[ANSM]\nZ=3\n", "ANSM", "CIS.TXT", "/b",
+         "[ANSM]\nX=1\nCIS.TXT=/b\n[Outil]\nY=2\n[ANSM]\nZ=3\n"},
+        {"an unclosed heading takes no line in", "[Outil]\nForm_CIS=1:2:3:4\n[Notes\nOther=1\n",
+         "Outil", "Form_CIS", "5:6:7:8", "[Outil]\nForm_CIS=5:6:7:8\n[Notes\nOther=1\n"},
+        {"an unclosed heading is no section", "[Outil]\nForm_CIS=1:2:3:4\n[Notes\nOther=1\n",
+         "Notes", "Other", "2", "[Outil]\nForm_CIS=1:2:3:4\n[Notes\nOther=1\n\n[Notes]\nOther=2\n"},
+        {"no final line end, the key's line", "[ANSM]\nCIS.TXT=/a", "ANSM", "CIS.TXT", "/b",
+         "[ANSM]\nCIS.TXT=/b"},
+        {"no final line end, a new key", "[ANSM]\nX=1", "ANSM", "CIS.TXT", "/b",
+         "[ANSM]\nX=1\nCIS.TXT=/b\n"},
+        {"no final line end, a new section", "[ANSM]\nX=1", "Outil", "Form_CIS", "1",
+         "[ANSM]\nX=1\n\n[Outil]\nForm_CIS=1\n"},
+        {"a section without entries", "[ANSM]\n\n[Outil]\n", "ANSM", "CIS.TXT", "/b",
+         "[ANSM]\nCIS.TXT=/b\n\n[Outil]\n"},
+        {"the section's unknown last line", "[ANSM]\nX=1\nnote\n\n", "ANSM", "CIS.TXT", "/b",
+         "[ANSM]\nX=1\nnote\nCIS.TXT=/b\n\n"},
+        {"an empty file", "", "ANSM", "CIS.TXT", "/b", "[ANSM]\nCIS.TXT=/b\n"},
+        {"comments alone", "; rien\n", "ANSM", "CIS.TXT", "/b", "; rien\n\n[ANSM]\nCIS.TXT=/b\n"},
+        {"after a blank last line", "[A]\nX=1\n\n", "ANSM", "CIS.TXT", "/b",
+         "[A]\nX=1\n\n[ANSM]\nCIS.TXT=/b\n"},
+        {"the part before the first section", "; tête\n[A]\nX=1\n", "", "K", "v",
+         "K=v\n; tête\n[A]\nX=1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(ini, c.before);
+        const QString section = QString::fromUtf8(c.section);
+        const QString key = QString::fromUtf8(c.key);
+        const QString value = QString::fromUtf8(c.value);
+        WriteIniString(section, key, value, ini);
+        EXPECT_EQ(readBytes(ini), c.after);
+        EXPECT_EQ(ReadIniString(section, key, "<défaut>", ini), value);
+        WriteIniString(section, key, value, ini);
+        EXPECT_EQ(readBytes(ini), c.after);
     }
 }
 
@@ -165,10 +307,8 @@ TEST_F(SettingsFile, ATextThatWouldNotReadBackIsRefused) {
         const char* key;
         const char* value;
     } cases[] = {
-        {"", "", ""},                           // empty names
-        {"ANSM", "", "v"},                      // an empty key
-        {"ANSM", "CIS.TXT", " /data/cis.txt "}, // blanks around a value
-        {"ANSM", "CIS.TXT", "\t"},
+        {"", "", ""},              // empty names
+        {"ANSM", "", "v"},         // an empty key
         {"ANSM", " CIS.TXT", "v"}, // blanks around a name
         {"ANSM\t", "CIS.TXT", "v"},
         {"ANSM", "CIS=TXT", "v"},  // "=" in a key
@@ -176,8 +316,11 @@ TEST_F(SettingsFile, ATextThatWouldNotReadBackIsRefused) {
         {"ANSM", ";CIS.TXT", "v"}, // a key read as a comment or a section
         {"ANSM", "#CIS.TXT", "v"},
         {"ANSM", "[CIS.TXT", "v"},
+        {"AN\nSM", "CIS.TXT", "v"}, // a line break in a name
+        {"ANSM", "CIS\r.TXT", "v"},
     };
     writeBytes(ini, kExisting);
+    expectWriteRefused(ini, QStringLiteral("/data/a") + QChar(u'\0') + QStringLiteral("b"));
     for (const auto& c : cases) {
         try {
             WriteIniString(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
@@ -206,9 +349,11 @@ TEST_F(SettingsFile, AReadOnlyFileIsLeftByteForByteUnchanged) {
               QStringList{QStringLiteral("Outil.INI")});
 }
 
-TEST_F(SettingsFile, AReadOnlyFolderLeavesTheFileByteForByteUnchanged) {
+// A folder that takes no new file, holding a settings file that the user may
+// not write either: nothing changes.
+TEST_F(SettingsFile, AReadOnlyFolderLeavesAFileTheUserMayNotWriteUnchanged) {
     writeBytes(ini, kExisting);
-    openToEveryone(ini);
+    makeReadOnly(ini, false);
     makeReadOnly(dir.path(), true);
     {
         ObeyFileModes asUser;
@@ -225,3 +370,116 @@ TEST_F(SettingsFile, AReadOnlyFolderLeavesTheFileByteForByteUnchanged) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Outil.INI")});
 }
+
+#ifndef Q_OS_WIN
+// A settings file that the user may write, in a folder where he may not
+// create a file (a program installed by someone else, its settings file
+// opened to its users), is written where it is: same file, mode and owner.
+TEST_F(SettingsFile, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+    writeBytes(ini, kExisting);
+    setMode(ini, 0666);
+    setMode(dir.path(), 0555);
+    const FileIdentity before = fileIdentity(ini);
+    {
+        ObeyFileModes asUser;
+        if (!asUser.ok()) {
+            setMode(dir.path(), 0700);
+            GTEST_SKIP() << "cannot act as an ordinary user";
+        }
+        WriteIniString("ANSM", "CIS.TXT", "/data/nouveau.txt", ini);
+        EXPECT_EQ(ReadIniString("ANSM", "CIS.TXT", "", ini), QStringLiteral("/data/nouveau.txt"));
+        // Longer and shorter than before.
+        WriteIniString("Nouvelle", "clé", QString(300, u'x'), ini);
+        WriteIniString("Nouvelle", "clé", "y", ini);
+    }
+    setMode(dir.path(), 0700);
+    QByteArray expected = kExisting;
+    expected.replace("/data/ancien.txt", "/data/nouveau.txt");
+    EXPECT_EQ(readBytes(ini), expected + "\n[Nouvelle]\nclé=y\n");
+    EXPECT_EQ(fileIdentity(ini), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Outil.INI")});
+}
+
+// A file without any write permission is read-only for every user, root
+// included, and is left as it was.
+TEST_F(SettingsFile, AFileWithoutWritePermissionIsReadOnlyEvenForRoot) {
+    for (const unsigned mode : {0444u, 0400u, 0000u}) {
+        writeBytes(ini, kExisting);
+        setMode(ini, mode);
+        const FileIdentity before = fileIdentity(ini);
+        expectWriteRefused(ini, QStringLiteral("/data/nouveau.txt"));
+        EXPECT_EQ(fileIdentity(ini), before) << std::oct << mode;
+        setMode(ini, 0600);
+        EXPECT_EQ(readBytes(ini), kExisting) << std::oct << mode;
+        QFile::remove(ini);
+    }
+}
+
+// A write keeps the file's permission bits and its owner, whoever writes:
+// root writing a user's file, a user writing a file that others own.
+TEST_F(SettingsFile, AWriteKeepsTheFilesModeAndOwner) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "files of other owners need the tests to run as root";
+    const struct {
+        const char* what;
+        unsigned mode;
+        bool nobodysFile;
+        bool nobodyWrites;
+    } cases[] = {
+        {"root writes his own file", 0640, false, false},
+        {"root writes nobody's private file", 0600, true, false},
+        {"root writes nobody's shared file", 0664, true, false},
+        {"nobody writes root's file", 0666, false, true},
+        {"nobody writes his own file", 0604, true, true},
+    };
+    setMode(dir.path(), 0777);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(ini, kExisting);
+        setMode(ini, c.mode);
+        if (c.nobodysFile)
+            giveToNobody(ini);
+        const FileIdentity before = fileIdentity(ini);
+        {
+            std::optional<ObeyFileModes> asUser;
+            if (c.nobodyWrites && !asUser.emplace().ok())
+                GTEST_SKIP() << "cannot act as an ordinary user";
+            WriteIniString("ANSM", "CIS.TXT", "/data/nouveau.txt", ini);
+            WriteIniString("Nouvelle", "clé", "x", ini);
+        }
+        const FileIdentity after = fileIdentity(ini);
+        EXPECT_EQ(after.mode, before.mode);
+        EXPECT_EQ(after.owner, before.owner);
+        EXPECT_EQ(after.group, before.group);
+        EXPECT_EQ(ReadIniString("ANSM", "CIS.TXT", "", ini), QStringLiteral("/data/nouveau.txt"));
+        QFile::remove(ini);
+    }
+}
+
+// Written in place, a file whose write fails half-way (here at the size the
+// process may write) is given back its former content.
+TEST_F(SettingsFile, AnInPlaceWriteThatFailsHalfWayLeavesTheFileAsItWas) {
+    writeBytes(ini, kExisting);
+    setMode(ini, 0666);
+    setMode(dir.path(), 0555);
+    struct rlimit limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto previousSignal = signal(SIGXFSZ, SIG_IGN);
+    {
+        ObeyFileModes asUser;
+        if (!asUser.ok()) {
+            setMode(dir.path(), 0700);
+            GTEST_SKIP() << "cannot act as an ordinary user";
+        }
+        struct rlimit small = limit;
+        small.rlim_cur = rlim_t(kExisting.size() + 20);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        expectWriteRefused(ini, QString(500, u'x'));
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    signal(SIGXFSZ, previousSignal);
+    setMode(dir.path(), 0700);
+    EXPECT_EQ(readBytes(ini), kExisting);
+}
+#endif

@@ -10,8 +10,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
+
+#include <vector>
 
 #ifndef Q_OS_WIN
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -41,18 +46,27 @@ inline void setLastWrite(const QString& path, const QDateTime& when) {
     std::filesystem::last_write_time(toFsPath(path), file_clock::from_sys(at));
 }
 
-// While alive, the process acts as an ordinary user when it runs as root, so
-// that file modes are obeyed. ok() is false when that could not be arranged.
+// The ordinary user and group that the tests act as when they run as root.
+inline constexpr unsigned kNobody = 65534;
+
+// While alive, the process acts as an ordinary user (nobody, in no other
+// group) when it runs as root, so that file modes are obeyed. ok() is false
+// when that could not be arranged.
 class ObeyFileModes {
 public:
     ObeyFileModes() {
 #ifndef Q_OS_WIN
         if (geteuid() != 0)
             return;
-        // Keep root as the saved identity, to come back to it afterwards.
-        if (setresgid(65534, 65534, 0) != 0 || setresuid(65534, 65534, 0) != 0) {
+        m_groups.resize(getgroups(0, nullptr));
+        if (getgroups(int(m_groups.size()), m_groups.data()) < 0 || setgroups(0, nullptr) != 0) {
             m_ok = false;
-            setresgid(0, 0, 0);
+            return;
+        }
+        // Keep root as the saved identity, to come back to it afterwards.
+        if (setresgid(kNobody, kNobody, 0) != 0 || setresuid(kNobody, kNobody, 0) != 0) {
+            m_ok = false;
+            restore();
             return;
         }
         m_dropped = true;
@@ -60,10 +74,8 @@ public:
     }
     ~ObeyFileModes() {
 #ifndef Q_OS_WIN
-        if (m_dropped) {
-            [[maybe_unused]] const int u = setresuid(0, 0, 0);
-            [[maybe_unused]] const int g = setresgid(0, 0, 0);
-        }
+        if (m_dropped)
+            restore();
 #endif
     }
     ObeyFileModes(const ObeyFileModes&) = delete;
@@ -73,6 +85,14 @@ public:
     }
 
 private:
+#ifndef Q_OS_WIN
+    void restore() {
+        [[maybe_unused]] const int u = setresuid(0, 0, 0);
+        [[maybe_unused]] const int g = setresgid(0, 0, 0);
+        [[maybe_unused]] const int s = setgroups(m_groups.size(), m_groups.data());
+    }
+    std::vector<gid_t> m_groups;
+#endif
     bool m_ok = true;
     bool m_dropped = false;
 };
@@ -83,6 +103,42 @@ inline void openToEveryone(const QString& path) {
                                     QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                     QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
 }
+
+#ifndef Q_OS_WIN
+// A file's or folder's permission bits (07777), owner and group, and the
+// file it is (device and inode); all zero when it cannot be looked at.
+struct FileIdentity {
+    unsigned mode = 0;
+    unsigned owner = 0;
+    unsigned group = 0;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+inline void PrintTo(const FileIdentity& f, std::ostream* os) {
+    *os << "mode " << std::oct << f.mode << std::dec << ", owner " << f.owner << ":" << f.group
+        << ", inode " << f.device << "/" << f.inode;
+}
+
+inline FileIdentity fileIdentity(const QString& path) {
+    struct stat st {};
+    if (stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {unsigned(st.st_mode & 07777), unsigned(st.st_uid), unsigned(st.st_gid),
+            (unsigned long long)st.st_dev, (unsigned long long)st.st_ino};
+}
+
+// Sets a file's or folder's permission bits exactly (chmod).
+inline void setMode(const QString& path, unsigned mode) {
+    [[maybe_unused]] const int r = chmod(QFile::encodeName(path).constData(), mode_t(mode));
+}
+
+// Gives a file or a folder to nobody (chown), when the tests run as root.
+inline void giveToNobody(const QString& path) {
+    [[maybe_unused]] const int r = chown(QFile::encodeName(path).constData(), kNobody, kNobody);
+}
+#endif
 
 inline void makeReadOnly(const QString& path, bool folder) {
     QFile::Permissions read = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
