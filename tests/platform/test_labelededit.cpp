@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -55,6 +56,28 @@ TEST(LabeledEdit, ADoubleClickOnTheLabelAndNotOnTheFieldIsReported) {
     EXPECT_EQ(spy.count(), 0);
     QTest::mouseDClick(edit.EditLabel(), Qt::LeftButton);
     EXPECT_EQ(spy.count(), 1);
+}
+
+// The label may go before its field (its parent frees it, or code does) or
+// with it. While it is being destroyed it is no QLabel any more, and the
+// field never takes it for one (the sanitized build reports any such cast).
+TEST(LabeledEdit, TheLabelMayGoBeforeTheFieldOrWithIt) {
+    QWidget panel;
+    auto* first = new TLabeledEdit(&panel);
+    first->setEditLabelCaption(QStringLiteral("NOM"));
+    panel.show();
+    delete first->EditLabel();
+    EXPECT_EQ(first->EditLabel(), nullptr);
+    EXPECT_EQ(first->EditLabelCaption(), QString());
+    first->setEditLabelCaption(QStringLiteral("FORME")); // nothing to write
+    first->move(20, 40);
+    first->hide();
+    first->show();
+
+    auto* second = new TLabeledEdit(&panel);
+    QPointer<QLabel> label = second->EditLabel();
+    delete second;
+    EXPECT_TRUE(label.isNull());
 }
 
 TEST(LabeledEdit, ChangeIsRaisedOnlyWhenTheTextReallyChanges) {
