@@ -101,7 +101,10 @@ const QList<TForm_CIS::TEventBinding>& TForm_CIS::EventBindings() {
 // showEvent, closeEvent and the key preview below. The drop target is no
 // control of the definition, so its event is bound here; a drop reaches the
 // window from the event loop, and an error that leaves its handler is shown
-// in the error box.
+// in the error box. So is an error that leaves the handler of a control's
+// or a menu entry's event, at the handler (see GuardHandlerConnections).
+// An action's execute handler runs only when a handler executes the action,
+// and its error goes to that handler.
 void TForm_CIS::bindEvents() {
     connect(JvDragDrop1, &TJvDragDrop::drop, this,
             [this](const QPoint& pos, const QStringList& paths) {
@@ -110,6 +113,12 @@ void TForm_CIS::bindEvents() {
                     return true;
                 });
             });
+    for (const TEventBinding& binding : EventBindings()) {
+        if (qstrcmp(binding.event, "OnExecute") == 0)
+            continue;
+        if (QObject* control = findChild<QObject*>(QLatin1String(binding.component)))
+            GuardHandlerConnections(control, this, binding.handler);
+    }
 }
 
 // ---- the window's own events ----

@@ -27,7 +27,7 @@ bool FileExists(const QString& path) {
 void TForm_CIS::FormCreate() {
     // The geometry first; a stored part that is not a number stops creation
     // here, with the error shown.
-    INI_GET->trigger();
+    ExecuteAction(INI_GET);
     JvDragDrop1->setAcceptDrag(true);
     CisFilePath = ReadIniString(kCisSection, kCisKey, QString());
     // Failing it, the program folder's "cis.txt", or its first other
@@ -49,7 +49,7 @@ void TForm_CIS::FormShow() {
 
 void TForm_CIS::FormClose(TCloseAction& Action) {
     (void)Action;
-    INI_SAVE->trigger();
+    ExecuteAction(INI_SAVE);
 }
 
 void TForm_CIS::INI_GETExecute() {

@@ -3,7 +3,9 @@
 #include "dialogs.h"
 #include "sysutils.h"
 
+#include <QAction>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QSessionManager>
 #include <typeinfo>
 #if defined(__GNUG__)
@@ -34,6 +36,31 @@ QString className(const std::exception& error) {
 #endif
     return QString::fromLatin1(raw);
 }
+
+// Stands between a signal and one handler of the handler's object (its
+// parent), running the handler under RunShowingErrors.
+class THandlerGuard : public QObject {
+    Q_OBJECT
+public:
+    THandlerGuard(QObject* receiver, const QMetaMethod& handler)
+        : QObject(receiver), m_handler(handler) {}
+
+public slots:
+    void run() {
+        QObject* receiver = parent();
+        // A signal that comes while the object is being destroyed finds no
+        // handler any more.
+        if (!receiver || !m_handler.enclosingMetaObject()->cast(receiver))
+            return;
+        RunShowingErrors([&] {
+            m_handler.invoke(receiver, Qt::DirectConnection);
+            return true;
+        });
+    }
+
+private:
+    QMetaMethod m_handler;
+};
 } // namespace
 
 QString ErrorMessage(const std::exception& error) {
@@ -49,6 +76,41 @@ bool RunShowingErrors(const std::function<bool()>& deliver) {
         ShowErrorBox(ErrorMessage(error));
     }
     return false;
+}
+
+int GuardHandlerConnections(QObject* sender, QObject* receiver, const char* handler) {
+    const QMetaObject* receiverMeta = receiver->metaObject();
+    const int handlerIndex = receiverMeta->indexOfSlot(
+        QMetaObject::normalizedSignature(QByteArray(handler) + "()").constData());
+    if (handlerIndex < 0)
+        return 0;
+    const QMetaMethod handlerMethod = receiverMeta->method(handlerIndex);
+    const QMetaObject* senderMeta = sender->metaObject();
+    int guarded = 0;
+    for (int i = 0; i < senderMeta->methodCount(); ++i) {
+        const QMetaMethod signal = senderMeta->method(i);
+        if (signal.methodType() != QMetaMethod::Signal)
+            continue;
+        // The signal's connection to the handler goes through a guard
+        // instead.
+        if (QObject::disconnect(sender, signal, receiver, handlerMethod)) {
+            auto* guard = new THandlerGuard(receiver, handlerMethod);
+            const QMetaMethod run =
+                guard->metaObject()->method(guard->metaObject()->indexOfSlot("run()"));
+            QObject::connect(sender, signal, guard, run, Qt::DirectConnection);
+            ++guarded;
+        }
+    }
+    return guarded;
+}
+
+bool ExecuteAction(QAction* action) {
+    if (!action->isEnabled())
+        return false;
+    // The signal itself is delivered by Qt's core library, which lets an
+    // error through cleanly.
+    emit action->triggered(false);
+    return true;
 }
 
 void ApplicationTerminate() {
@@ -120,3 +182,5 @@ void ShowFatalError(const std::exception& error) {
     request.escapeResult = mrOk;
     ShowDialog(request);
 }
+
+#include "application.moc"

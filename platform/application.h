@@ -6,6 +6,8 @@
 #include <exception>
 #include <functional>
 
+class QAction;
+
 class TApplication : public QApplication {
     Q_OBJECT
 public:
@@ -26,6 +28,25 @@ public:
 bool RunShowingErrors(const std::function<bool()>& deliver);
 // The text the error box shows for an error: its message.
 QString ErrorMessage(const std::exception& error);
+
+// Makes the connections from the sender's signals to the receiver's handler
+// (a slot without parameters, named without its parentheses) run the
+// handler under RunShowingErrors; returns how many signals were connected
+// to it. An error that leaves the handler is then shown in the error box at
+// once and never unwinds through the code that emitted the signal: a
+// button's click, a menu's action. That code lies in Qt's GUI libraries,
+// which are built without exceptions, so an error passing through it would
+// skip its clean-up. A handler called by code still raises its errors to its
+// caller.
+int GuardHandlerConnections(QObject* sender, QObject* receiver, const char* handler);
+
+// Executes the action (TCustomAction.Execute): when it is enabled, the
+// handlers connected to its triggered signal run, and an error that one of
+// them raises reaches the caller; returns whether the action ran. Only for
+// actions that are not checkable. QAction::trigger is not used for it: it
+// lies in Qt's GUI library, which is built without exceptions, so an error
+// passing through it would skip its clean-up.
+bool ExecuteAction(QAction* action);
 
 // Asks the application to end: the event loop stops once the current
 // handler has returned. No window is closed and no close handler runs.

@@ -1,6 +1,12 @@
 // A one-line edit field: a line edit with a letter-case setting and no
 // length limit. A text written by code shows from its start, as a text
 // typed by the user shows around the cursor.
+//
+// The field keeps its selection when the focus leaves it, so that a button
+// or a menu can still act on the selected text; while the field has no
+// focus, its selection shows in the inactive highlight. The keyboard's focus
+// (Tab, Shift+Tab, a shortcut) selects the whole text, and a click places the
+// cursor.
 #pragma once
 
 #include <QLineEdit>
@@ -28,8 +34,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void initStyleOption(QStyleOptionFrame* option) const override;
 
 private:
+    bool showsKeptSelection() const { return !hasFocus() && hasSelectedText(); }
+
     TEditCharCase m_charCase = ecNormal;
     int m_userInput = 0; // inside a user's action on the text
 };

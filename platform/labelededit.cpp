@@ -5,38 +5,45 @@
 #include <QMouseEvent>
 
 TLabeledEdit::TLabeledEdit(QWidget* parent) : TEdit(parent) {
-    m_label = new QLabel(parent);
-    m_label->setTextFormat(Qt::PlainText);
-    m_label->installEventFilter(this);
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->installEventFilter(this);
+    m_label = label;
     connect(this, &QObject::objectNameChanged, this, &TLabeledEdit::nameLabel);
     placeLabel();
 }
 
 TLabeledEdit::~TLabeledEdit() {
-    delete m_label;
+    if (QLabel* label = EditLabel()) {
+        label->removeEventFilter(this);
+        delete label;
+    }
 }
 
 QString TLabeledEdit::EditLabelCaption() const {
-    return m_label ? m_label->text() : QString();
+    const QLabel* label = EditLabel();
+    return label ? label->text() : QString();
 }
 
 void TLabeledEdit::setEditLabelCaption(const QString& caption) {
-    if (!m_label)
+    QLabel* label = EditLabel();
+    if (!label)
         return;
-    m_label->setText(caption);
-    m_label->adjustSize();
+    label->setText(caption);
+    label->adjustSize();
     placeLabel();
 }
 
 void TLabeledEdit::nameLabel() {
-    if (m_label)
-        m_label->setObjectName(objectName() + QStringLiteral("_EditLabel"));
+    if (QLabel* label = EditLabel())
+        label->setObjectName(objectName() + QStringLiteral("_EditLabel"));
 }
 
 void TLabeledEdit::placeLabel() {
-    if (!m_label)
+    QLabel* label = EditLabel();
+    if (!label)
         return;
-    m_label->move(x(), y() - m_label->height() - EditLabelSpacing);
+    label->move(x(), y() - label->height() - EditLabelSpacing);
 }
 
 void TLabeledEdit::moveEvent(QMoveEvent* event) {
@@ -46,12 +53,13 @@ void TLabeledEdit::moveEvent(QMoveEvent* event) {
 
 bool TLabeledEdit::event(QEvent* event) {
     const bool result = TEdit::event(event);
-    if (!m_label)
+    QLabel* label = EditLabel();
+    if (!label)
         return result;
     switch (event->type()) {
     case QEvent::ParentChange:
-        m_label->setParent(parentWidget());
-        m_label->setVisible(isVisibleTo(parentWidget()));
+        label->setParent(parentWidget());
+        label->setVisible(isVisibleTo(parentWidget()));
         placeLabel();
         break;
     case QEvent::Show:
@@ -59,14 +67,14 @@ bool TLabeledEdit::event(QEvent* event) {
         break;
     case QEvent::ShowToParent:
         placeLabel();
-        if (m_label->parentWidget()) // never a window of its own
-            m_label->show();
+        if (label->parentWidget()) // never a window of its own
+            label->show();
         break;
     case QEvent::HideToParent:
-        m_label->hide();
+        label->hide();
         break;
     case QEvent::EnabledChange:
-        m_label->setEnabled(isEnabled());
+        label->setEnabled(isEnabled());
         break;
     case QEvent::Resize:
         placeLabel();
@@ -77,17 +85,32 @@ bool TLabeledEdit::event(QEvent* event) {
     return result;
 }
 
+// Only the label is watched. Its last events come while it is being
+// destroyed, when it is a QWidget or a bare QObject and no longer a QLabel:
+// the object is compared as a plain object, and taken as the label only
+// while it still is one.
 bool TLabeledEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_label && event->type() == QEvent::MouseButtonDblClick &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        emit editLabelDoubleClicked();
-        return true;
-    }
-    if (watched == m_label) {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            m_label->adjustSize();
-        else if (event->type() == QEvent::Resize)
-            placeLabel();
+    if (watched != m_label)
+        return TEdit::eventFilter(watched, event);
+    QLabel* label = EditLabel();
+    if (!label)
+        return TEdit::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            emit editLabelDoubleClicked();
+            return true;
+        }
+        break;
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        label->adjustSize();
+        break;
+    case QEvent::Resize:
+        placeLabel();
+        break;
+    default:
+        break;
     }
     return TEdit::eventFilter(watched, event);
 }

@@ -20,7 +20,8 @@ public:
     explicit TLabeledEdit(QWidget* parent = nullptr);
     ~TLabeledEdit() override;
 
-    QLabel* EditLabel() const { return m_label; }
+    // The label; null once it is gone, and while it is being destroyed.
+    QLabel* EditLabel() const { return qobject_cast<QLabel*>(m_label.data()); }
     QString EditLabelCaption() const;
     void setEditLabelCaption(const QString& caption);
 
@@ -37,5 +38,7 @@ private:
     void placeLabel();
     void nameLabel();
 
-    QPointer<QLabel> m_label;
+    // Held as a plain object: a label being destroyed still gets events
+    // (see eventFilter) and must never be taken for a QLabel then.
+    QPointer<QObject> m_label;
 };

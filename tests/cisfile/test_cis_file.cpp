@@ -18,6 +18,16 @@
 #include <unistd.h>
 #endif
 
+// Built with AddressSanitizer: its allocator reserves its own address space
+// and answers an exhausted one in its own way.
+#if defined(__SANITIZE_ADDRESS__)
+#define CIS_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CIS_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 QStringList Lines(const TCisBase& base) {
@@ -298,6 +308,10 @@ TEST_F(CisFileTest, FailedLoadLeavesTheBaseAsItWas) {
 // Out of memory: the address space is capped just above what the process
 // uses, so that the file's bytes fit but their text does not.
 TEST_F(CisFileTest, OutOfMemoryRaisesAndLeavesTheBase) {
+#ifdef CIS_ADDRESS_SANITIZER
+    GTEST_SKIP() << "built with AddressSanitizer, whose allocator does not fail within a capped "
+                    "address space as the system's does";
+#endif
     const QByteArray line = QByteArray(98, 'x') + "\r\n";
     const QString path = Write("big.txt", line.repeated(80 * 1024)); // 8 MB
     TCisBase base = TCisBase::FromText("kept");

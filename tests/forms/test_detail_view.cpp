@@ -5,14 +5,19 @@
 #include "frm_cis.h"
 #include "jvchecklistbox.h"
 #include "jvled.h"
+#include "labelededit.h"
 #include "program_folder.h"
 #include "qt_printers.h"
+#include "stylemanager.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -291,6 +296,142 @@ TEST_F(DetailView, CopyingTakesTheNamesSelectionOnly) {
     form->Edit_NOM->setFocus(Qt::TabFocusReason);
     form->CopierleNom1->trigger();
     EXPECT_EQ(clipboard->text(), QStringLiteral("ANASTROZOLE ACCORD 1 mg"));
+}
+
+// The name selected as a person selects it, then copied as a person copies
+// it: the focus has left the name by then, and its selection stays.
+TEST_F(DetailView, CopyingAfterTheFocusLeftTheNameTakesItsSelection) {
+    list({tabbed(marketed("1", "ANASTROZOLE ACCORD 1 mg"))});
+    clickRow(0);
+    ASSERT_EQ(QApplication::activeWindow(), form.get());
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    TLabeledEdit* name = form->Edit_NOM;
+    QWindow* window = form->windowHandle();
+    auto at = [&](QWidget* w, QPoint p) { return w->mapTo(form.get(), p); };
+    // Where, in the name, a click puts the cursor before `position`.
+    auto before = [&](int position) {
+        for (int x = 0; x < name->width(); ++x)
+            if (name->cursorPositionAt(QPoint(x, name->height() / 2)) == position)
+                return QPoint(x, name->height() / 2);
+        ADD_FAILURE() << "no point for position " << position;
+        return QPoint();
+    };
+    auto click = [&](QWidget* w, QPoint p = {}) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, at(w, p.isNull() ? w->rect().center() : p));
+    };
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(window, k, modifiers);
+    };
+
+    const struct {
+        const char* how;
+        std::function<void()> select;
+        QString selected;
+    } selections[] = {
+        {"a drag over the first word",
+         [&] {
+             QTest::mousePress(window, Qt::LeftButton, {}, at(name, before(0)));
+             QTest::mouseMove(window, at(name, before(11)));
+             QTest::mouseRelease(window, Qt::LeftButton, {}, at(name, before(11)));
+         },
+         QStringLiteral("ANASTROZOLE")},
+        {"a click before the second word, then Shift+End",
+         [&] {
+             click(name, before(12));
+             key(Qt::Key_End, Qt::ShiftModifier);
+         },
+         QStringLiteral("ACCORD 1 mg")},
+        {"Tab from the code into the name",
+         [&] {
+             click(form->Edit_CIP);
+             key(Qt::Key_Tab);
+         },
+         QStringLiteral("ANASTROZOLE ACCORD 1 mg")},
+        {"a click in the name, nothing selected",
+         [&] { click(name, before(4)); },
+         QString()},
+    };
+    const struct {
+        const char* how;
+        std::function<void()> copy;
+        QWidget* focused;
+    } copies[] = {
+        {"a click on the copy button", [&] { click(form->btn_copy); }, form->btn_copy},
+        {"Tab to the copy button, then Space",
+         [&] {
+             for (int i = 0; i < 20 && !form->btn_copy->hasFocus(); ++i)
+                 key(Qt::Key_Tab);
+             key(Qt::Key_Space);
+         },
+         form->btn_copy},
+        {"a click in the search field, then Ctrl+C",
+         [&] {
+             click(form->Edit1);
+             key(Qt::Key_C, Qt::ControlModifier);
+         },
+         form->Edit1},
+        {"a click in the result list, then the menu entry",
+         [&] {
+             clickRow(0);
+             form->CopierleNom1->trigger();
+         },
+         form->JvCheckListBox1},
+    };
+    form->Edit1->setText(QStringLiteral("RECHERCHE"));
+    for (const auto& s : selections) {
+        for (const auto& c : copies) {
+            SCOPED_TRACE(std::string(s.how) + "; " + c.how);
+            clipboard->setText(QStringLiteral("avant"));
+            s.select();
+            ASSERT_TRUE(name->hasFocus());
+            ASSERT_EQ(name->selectedText(), s.selected);
+            c.copy();
+            EXPECT_TRUE(c.focused->hasFocus());
+            EXPECT_EQ(clipboard->text(), s.selected.isEmpty() ? QStringLiteral("avant") : s.selected);
+            EXPECT_EQ(name->selectedText(), s.selected);
+        }
+    }
+}
+
+// Under the program's style, the name's selection shows in the amethyst
+// highlight while the name has the focus, and in the paler inactive one once
+// the focus has gone to the copy button.
+TEST_F(DetailView, UnderTheProgramsStyleAKeptSelectionShowsPaler) {
+    struct StyleRestorer {
+        QPalette palette = QApplication::palette();
+        ~StyleRestorer() {
+            qApp->setStyleSheet(QString());
+            QApplication::setPalette(palette);
+        }
+    } restorer;
+    ASSERT_TRUE(TStyleManager::TrySetStyle(QStringLiteral("Amethyst Kamri"), false));
+    list({tabbed(marketed("1", "ANASTROZOLE ACCORD 1 mg"))});
+    clickRow(0);
+    QWindow* window = form->windowHandle();
+    auto click = [&](QWidget* w) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, w->mapTo(form.get(), w->rect().center()));
+    };
+    auto pixels = [](const QImage& image, QColor color) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == color;
+        return n;
+    };
+    const QColor focused(0x8e, 0x5c, 0xc4), kept(0xd9, 0xc8, 0xec);
+
+    click(form->Edit_CIP);
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(form->Edit_NOM->hasFocus());
+    QImage shown = form->Edit_NOM->grab().toImage();
+    EXPECT_GT(pixels(shown, focused), 0);
+    EXPECT_EQ(pixels(shown, kept), 0);
+
+    click(form->btn_copy);
+    ASSERT_EQ(form->Edit_NOM->selectedText(), QStringLiteral("ANASTROZOLE ACCORD 1 mg"));
+    shown = form->Edit_NOM->grab().toImage();
+    EXPECT_EQ(pixels(shown, focused), 0);
+    EXPECT_GT(pixels(shown, kept), 0);
 }
 
 TEST_F(DetailView, TheCaptionShowsTheNameAsWritten) {

@@ -354,6 +354,25 @@ TEST_F(Lifecycle, ASettingsFileTheUserMayWriteIsSavedThoughItsFolderTakesNoNewFi
 }
 #endif
 
+// A person's click on "&Fermer" and Enter on it: the error is shown at the
+// handler and goes no further than the click, whatever delivers it.
+TEST_F(Lifecycle, FermerClickedWithSettingsThatCannotBeWrittenShowsTheErrorAtTheHandler) {
+    ASSERT_TRUE(QDir(folder.Path()).mkdir(QStringLiteral("cisbrowser.INI")));
+    create();
+    showWindow();
+    const QString message = QStringLiteral("Impossible d'écrire dans ") +
+                            QDir::toNativeSeparators(folder.IniPath()) + QLatin1Char('.');
+    QWindow* window = form->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      form->btn_close->mapTo(form.get(), form->btn_close->rect().center()));
+    ASSERT_TRUE(form->btn_close->hasFocus());
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_EQ(boxTexts(), (QStringList{message, message, message}));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(ApplicationTerminated());
+}
+
 TEST_F(Lifecycle, WhenOnlyTheBasePathCannotBeWrittenTheGeometryIsAndTheWindowStays) {
     create();
     showWindow();

@@ -3,7 +3,10 @@
 #include "qt_printers.h"
 #include "sysutils.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -19,7 +22,46 @@ struct Boxes {
     }
     ~Boxes() { SetDialogHook({}); }
 };
+// A window's handlers, bound by name as a window's definition binds them.
+class Handlers : public QObject {
+    Q_OBJECT
+public:
+    int ran = 0;
+public slots:
+    void failing() {
+        ++ran;
+        throw EConvertError(QStringLiteral("''x'' n'est pas une valeur entière valide"));
+    }
+};
 } // namespace
+
+TEST(GuardHandlerConnections, AHandlersErrorIsShownAtTheHandlerAndGoesNoFurther) {
+    Boxes boxes;
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("&Fermer"), &window);
+    Handlers handlers;
+    QAction entry;
+    QObject::connect(button, SIGNAL(clicked()), &handlers, SLOT(failing()));
+    QObject::connect(&entry, SIGNAL(triggered()), &handlers, SLOT(failing()));
+    EXPECT_EQ(GuardHandlerConnections(button, &handlers, "failing"), 1);
+    EXPECT_EQ(GuardHandlerConnections(&entry, &handlers, "failing"), 1);
+    EXPECT_EQ(GuardHandlerConnections(&entry, &handlers, "failing"), 0); // done already
+    EXPECT_EQ(GuardHandlerConnections(&entry, &handlers, "missing"), 0);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // A click, and a menu entry chosen: neither lets the error through.
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(&window, button->rect().center()));
+    entry.trigger();
+    EXPECT_EQ(handlers.ran, 2);
+    ASSERT_EQ(boxes.seen.size(), 2);
+    EXPECT_EQ(boxes.seen[0].text, QStringLiteral("''x'' n'est pas une valeur entière valide."));
+    EXPECT_EQ(boxes.seen[0].type, TMsgDlgType::mtError);
+    // Called by code, the handler still raises its error to its caller.
+    EXPECT_THROW(handlers.failing(), EConvertError);
+}
 
 TEST(RunShowingErrors, ShowsAnErrorThatLeavesAHandlerInTheErrorBox) {
     Boxes boxes;
@@ -33,6 +75,27 @@ TEST(RunShowingErrors, ShowsAnErrorThatLeavesAHandlerInTheErrorBox) {
     EXPECT_EQ(boxes.seen[0].caption, ApplicationTitle());
     EXPECT_EQ(boxes.seen[0].text, QStringLiteral("''x'' n'est pas une valeur entière valide."));
     EXPECT_EQ(boxes.seen[1].text, QStringLiteral("disque plein."));
+}
+
+TEST(ExecuteAction, RunsTheHandlersOfAnEnabledActionAndLetsTheirErrorThrough) {
+    QAction action;
+    QStringList ran;
+    QObject::connect(&action, &QAction::triggered, [&] { ran << QStringLiteral("first"); });
+    QObject::connect(&action, &QAction::triggered, [&] { ran << QStringLiteral("second"); });
+    EXPECT_TRUE(ExecuteAction(&action));
+    EXPECT_EQ(ran, QStringList({"first", "second"}));
+
+    action.setEnabled(false);
+    EXPECT_FALSE(ExecuteAction(&action));
+    EXPECT_EQ(ran.size(), 2);
+
+    // An error stops the handlers that come after it and reaches the caller.
+    QAction failing;
+    QObject::connect(&failing, &QAction::triggered,
+                     [] { throw EConvertError(QStringLiteral("''x'' n'est pas une valeur entière valide")); });
+    QObject::connect(&failing, &QAction::triggered, [&] { ran << QStringLiteral("after"); });
+    EXPECT_THROW(ExecuteAction(&failing), EConvertError);
+    EXPECT_EQ(ran.size(), 2);
 }
 
 TEST(FatalError, NamesTheClassTheModuleAndTheMessage) {
@@ -76,3 +139,5 @@ TEST(SessionEnd, TheDesktopsEndRequestClosesNoWindowAndEndsTheLoop) {
     EXPECT_TRUE(TSessionEndGuard::SessionEnding());
     ResetApplicationTerminated();
 }
+
+#include "test_application.moc"
