@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLayout>
 #include <QLocale>
 #include <QShowEvent>
 #include <QWindow>
@@ -27,6 +28,11 @@ TForm_CIS::TForm_CIS(QWidget* parent) : QMainWindow(parent) {
     // The definition gives the client area; the menu bar comes on top of it.
     const QSize client = size();
     resize(client.width(), client.height() + MainMenu1->sizeHint().height());
+    // The window takes any size it is given: the controls' layout imposes
+    // no minimum size on it. Smaller than the controls need, the window
+    // shows them at their places and sizes and cuts off what lies beyond its
+    // edges (the client area keeps the minimum size of its layout).
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
 
     JvDragDrop1 = new TJvDragDrop(this);
     JvDragDrop1->setObjectName(QStringLiteral("JvDragDrop1"));

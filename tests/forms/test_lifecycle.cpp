@@ -268,10 +268,11 @@ TEST_F(Lifecycle, AStoredSizeIsKeptAndTheWindowCentredAtItsFirstShowing) {
 }
 
 // Any stored size is the window's outer size, shown and stored back as it
-// is: the window's defined size as a start without a frame stores it too.
+// is: the window's defined size as a start without a frame stores it, and a
+// size smaller than the controls need.
 TEST_F(Lifecycle, EveryStoredSizeIsShownAndStoredBackAsItIs) {
     const QSize defined = TForm_CIS().size();
-    const QSize sizes[] = {defined};
+    const QSize sizes[] = {defined, QSize(250, 200), QSize(100, 80)};
     for (const QSize& size : sizes) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         ResetApplicationTerminated();
@@ -282,6 +283,8 @@ TEST_F(Lifecycle, EveryStoredSizeIsShownAndStoredBackAsItIs) {
         showWindow();
         const QPoint centred = centredPlace(size);
         EXPECT_EQ(form->frameGeometry(), QRect(centred, size));
+        // The window manager is told of no minimum size.
+        EXPECT_EQ(form->windowHandle()->minimumSize(), QSize(0, 0));
         EXPECT_TRUE(form->close());
         EXPECT_EQ(storedGeometry(), QStringLiteral("%1:%2:%3:%4")
                                         .arg(centred.x())
