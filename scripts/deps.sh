@@ -9,7 +9,7 @@ CIS_PACKAGES=(
   libsimpleini-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool openbox
+  xvfb xauth xdotool openbox x11-utils
   fonts-dejavu-core
 )
 
