@@ -142,15 +142,16 @@ void TForm_CIS::showEvent(QShowEvent* event) {
 // Under a window manager that frames the window only once it is on the
 // screen (X11), the frame is not known at the first showing: the window is
 // placed as if it had none, and placed again with whatever comes from the
-// window system until the window manager's frame is known. A window that
-// becomes active without a frame has none to wait for.
+// window system until the window manager's frame is known. A window manager
+// frames a window before it makes it active: a window active without a
+// frame has none to wait for.
 void TForm_CIS::placeOnceFramed() {
     if (m_placing)
         return;
     m_placing = true;
     const bool framed = CenterOnPrimaryScreen(this);
     m_placing = false;
-    if (framed || (isActiveWindow() && HasSettledFrame(this)))
+    if (framed || isActiveWindow())
         m_frameAwaited = false;
 }
 

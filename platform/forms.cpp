@@ -8,17 +8,72 @@
 #include <QWindow>
 #include <algorithm>
 
+#if defined(CIS_HAVE_XCB) && QT_CONFIG(xcb)
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <xcb/xcb.h>
+#define CIS_X11_FRAME_EXTENTS 1
+#endif
+
 namespace {
 
 // The outer size asked for while the window had no settled frame yet.
 const char* const kAskedOuterSize = "cisAskedOuterSize";
 
+#ifdef CIS_X11_FRAME_EXTENTS
+template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+
+// The frame extents that the X11 window manager has published for the
+// window (_NET_FRAME_EXTENTS: left, right, top, bottom); none until it has.
+std::optional<QMargins> X11FrameExtents(xcb_connection_t* connection, xcb_window_t window) {
+    static xcb_atom_t atom = XCB_ATOM_NONE;
+    if (atom == XCB_ATOM_NONE) {
+        static const char name[] = "_NET_FRAME_EXTENTS";
+        const XcbReply<xcb_intern_atom_reply_t> interned(
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name),
+                                  nullptr),
+            &std::free);
+        if (!interned)
+            return std::nullopt;
+        atom = interned->atom;
+    }
+    const XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, atom, XCB_ATOM_CARDINAL, 0, 4),
+            nullptr),
+        &std::free);
+    if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 ||
+        xcb_get_property_value_length(reply.get()) != 4 * sizeof(std::uint32_t))
+        return std::nullopt;
+    const auto* extents = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    // Values beyond int come out negative, and count as no frame.
+    return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+}
+#endif
+
 // The margins the window system reports for the window, none while it has
-// no window on the screen.
+// no window on the screen. Under X11 they are the extents that the window
+// manager publishes once it has framed the window, none before: Qt's own
+// figure is taken, until then, from the windows around the window while the
+// window manager builds the frame, and can be anything (a 1 x 1 frame gives
+// negative margins; a frame already sized but with the window not yet in
+// its place gives no left and top margins and the whole frame right and
+// below).
 std::optional<QMargins> ReportedFrameMargins(const QWidget* window) {
     const QWindow* handle = window ? window->windowHandle() : nullptr;
     if (!handle || !handle->handle())
         return std::nullopt;
+#ifdef CIS_X11_FRAME_EXTENTS
+    // Only the X11 platform itself: others (offscreen) may offer the
+    // interface too, without a connection of their own.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (x11 && x11->connection())
+            return X11FrameExtents(x11->connection(), xcb_window_t(handle->winId()));
+    }
+#endif
     return handle->frameMargins();
 }
 
@@ -45,11 +100,6 @@ QMargins FrameMargins(const QWidget* window) {
     if (!reported)
         return QMargins();
     return SettledFrameMargins(*reported, ScreenSize()).value_or(QMargins());
-}
-
-bool HasSettledFrame(const QWidget* window) {
-    const std::optional<QMargins> reported = ReportedFrameMargins(window);
-    return reported && SettledFrameMargins(*reported, ScreenSize());
 }
 
 QRect OuterGeometry(const QWidget* window) {

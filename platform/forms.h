@@ -20,9 +20,9 @@ enum TCloseAction {
 //
 // A window's outer rectangle is its own (client) rectangle and the frame the
 // window manager puts around it. Under X11 the window is framed only once it
-// is on the screen: until then it reports no frame at all, and for a moment,
-// while the window manager's frame is still 1 x 1, margins that are
-// negative. Only a frame that the window manager has settled is used.
+// is on the screen, and the frame is known once the window manager has
+// published its extents; until then the window counts as having no frame.
+// Only a frame that the window manager has settled is used.
 
 // The reported margins when they can be a window manager's frame: none
 // negative, and together small beside the screen; none otherwise.
@@ -31,10 +31,6 @@ std::optional<QMargins> SettledFrameMargins(const QMargins& reported, const QSiz
 // The window's settled frame margins; no margins while it has none (not yet
 // on the screen, not framed yet, or frameless).
 QMargins FrameMargins(const QWidget* window);
-
-// Whether the window is on the screen and the frame it reports is settled
-// (which includes having none).
-bool HasSettledFrame(const QWidget* window);
 
 // The window's outer rectangle: its own rectangle and its settled frame.
 QRect OuterGeometry(const QWidget* window);
