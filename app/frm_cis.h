@@ -109,8 +109,9 @@ private:
     bool menuShortcutOverride(QObject* receiver, QKeyEvent* event);
 
     bool m_shownOnce = false;
-    // From the first showing until the window manager's frame is known: the
-    // window's size and place are put right once it is.
+    // From the first showing until the window manager's frame is known (or
+    // the window is active without one): the window's size and place are
+    // put right once it is.
     bool m_frameAwaited = false;
     bool m_placing = false;
     void placeOnceFramed();
