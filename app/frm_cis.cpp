@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLayout>
 #include <QLocale>
 #include <QShowEvent>
 #include <QWindow>
@@ -28,6 +29,11 @@ TForm_CIS::TForm_CIS(QWidget* parent) : QMainWindow(parent) {
     // The definition gives the client area; the menu bar comes on top of it.
     const QSize client = size();
     resize(client.width(), client.height() + MainMenu1->sizeHint().height());
+    // The window takes any size it is given: the controls' layout imposes
+    // no minimum size on it. Smaller than the controls need, the window
+    // shows them at their places and sizes and cuts off what lies beyond its
+    // edges (the client area keeps the minimum size of its layout).
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
 
     JvDragDrop1 = new TJvDragDrop(this);
     JvDragDrop1->setObjectName(QStringLiteral("JvDragDrop1"));
@@ -124,17 +130,10 @@ void TForm_CIS::bindEvents() {
 // ---- the window's own events ----
 
 void TForm_CIS::DoCreate() {
-    const QSize defined = size();
     RunShowingErrors([this] {
         FormCreate();
         return true;
     });
-    // The outer size that creation gave the window from the settings file.
-    // The window's frame is not known before the window system has the
-    // window, so until then the outer size is the inner one; the first
-    // showing puts it right. A window left at its defined size keeps it.
-    if (size() != defined)
-        m_createdOuterSize = frameGeometry().size();
 }
 
 void TForm_CIS::showEvent(QShowEvent* event) {
@@ -149,33 +148,32 @@ void TForm_CIS::showEvent(QShowEvent* event) {
         // Centred on the screen at its first showing, at the outer size that
         // creation gave it; afterwards it keeps whatever place it is given.
         m_shownOnce = true;
-        applyCreatedOuterSize();
-        // Under a window manager that frames the window only once it is on
-        // the screen (X11), the frame is still unknown here.
-        m_frameAwaited = frameGeometry().size() == size();
+        m_frameAwaited = true;
+        placeOnceFramed();
     }
 }
 
-void TForm_CIS::applyCreatedOuterSize() {
-    const QSize frame = frameGeometry().size() - size();
-    if (m_createdOuterSize.isValid() && frameGeometry().size() != m_createdOuterSize)
-        resize(m_createdOuterSize - frame);
-    CenterOnPrimaryScreen(this);
+// Under a window manager that frames the window only once it is on the
+// screen (X11), the frame is not known at the first showing: the window is
+// placed as if it had none, and placed again with whatever comes from the
+// window system until the window manager's frame is known. A window manager
+// frames a window before it makes it active: a window active without a
+// frame has none to wait for.
+void TForm_CIS::placeOnceFramed() {
+    if (m_placing)
+        return;
+    m_placing = true;
+    const bool framed = CenterOnPrimaryScreen(this);
+    m_placing = false;
+    if (framed || isActiveWindow())
+        m_frameAwaited = false;
 }
 
 bool TForm_CIS::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
-    // The first news from the window manager once the window is on the
-    // screen: when it framed the window, the outer size and the centring
-    // are put right once, so that the size stored at close is the one
-    // restored at start and the window does not grow from run to run.
-    if (m_frameAwaited &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-         event->type() == QEvent::WindowActivate) &&
-        frameGeometry().size() != size()) {
-        m_frameAwaited = false;
-        applyCreatedOuterSize();
-    }
+    // Whatever the window system says next may be that the frame is known.
+    if (m_frameAwaited && isVisible())
+        placeOnceFramed();
     return handled;
 }
 

@@ -109,11 +109,12 @@ private:
     bool menuShortcutOverride(QObject* receiver, QKeyEvent* event);
 
     bool m_shownOnce = false;
-    QSize m_createdOuterSize; // the outer size as creation left it
-    // Set at the first showing while the window manager has not framed the
-    // window yet: the outer size is put right once the frame is known.
+    // From the first showing until the window manager's frame is known (or
+    // the window is active without one): the window's size and place are
+    // put right once it is.
     bool m_frameAwaited = false;
-    void applyCreatedOuterSize();
+    bool m_placing = false;
+    void placeOnceFramed();
 };
 
 // The main window, from its creation at start-up on.

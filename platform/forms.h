@@ -1,6 +1,11 @@
 // Window helpers shared by the program's windows.
 #pragma once
 
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+#include <optional>
+
 class QWidget;
 
 // What becomes of a window once its close handler has run.
@@ -11,11 +16,60 @@ enum TCloseAction {
     caMinimize, // the window is minimised
 };
 
-// Places the window, whole frame, in the middle of the primary screen:
-// left = (screen width - window width) / 2, top likewise, each raised to
-// the virtual desktop's left or top edge when it falls short of it. The
-// size is not changed.
-void CenterOnPrimaryScreen(QWidget* window);
+// ---- a window's frame ----
+//
+// A window's outer rectangle is its own (client) rectangle and the frame the
+// window manager puts around it. Under X11 the window is framed only once it
+// is on the screen, and the frame is known once the window manager has
+// published its extents; until then the window counts as having no frame.
+// Only a frame that the window manager has settled is used.
+
+// The reported margins when they can be a window manager's frame: none
+// negative, and together small beside the screen; none otherwise.
+std::optional<QMargins> SettledFrameMargins(const QMargins& reported, const QSize& screen);
+
+// The window's settled frame margins; no margins while it has none (not yet
+// on the screen, not framed yet, or frameless).
+QMargins FrameMargins(const QWidget* window);
+
+// The window's outer rectangle: its own rectangle and its settled frame.
+QRect OuterGeometry(const QWidget* window);
+
+// Moves the window so that its outer rectangle starts at `topLeft`.
+void SetOuterPosition(QWidget* window, const QPoint& topLeft);
+
+// Gives the window that outer size. While the window has no settled frame
+// yet, it takes the size as its own for the moment and keeps it as the outer
+// size asked for, which CenterOnPrimaryScreen applies once the frame is
+// known.
+void SetOuterSize(QWidget* window, const QSize& size);
+
+// ---- centring ----
+
+// Where a window goes when it is centred on the screen.
+struct TWindowPlacement {
+    QRect frame;  // its outer rectangle
+    QRect client; // its own rectangle, frame excluded
+    bool framed;  // the frame was the window manager's, settled and not empty
+};
+
+// The one decision on a centred window's size and place. `outer`: the outer
+// size asked for, or none to keep the window's own size `client`; `reported`:
+// the frame margins the window system reports, none while the window is not
+// on the screen. Only settled margins count (SettledFrameMargins); others
+// count as no frame. The frame is centred on `screen`: left = (screen width -
+// outer width) / 2, top likewise, each raised to the left or top edge of
+// `desktop` (all screens together) when it falls short of it.
+TWindowPlacement CentredPlacement(const std::optional<QSize>& outer, const QSize& client,
+                                  const std::optional<QMargins>& reported, const QRect& screen,
+                                  const QRect& desktop);
+
+// Places the window, whole frame, in the middle of the primary screen, at
+// the outer size asked for with SetOuterSize (or at its own size), as
+// CentredPlacement decides. Returns whether the placement is final: the
+// window manager's frame was known. Called again once the window is framed,
+// it puts the size and place right.
+bool CenterOnPrimaryScreen(QWidget* window);
 
 // Completes a window just built from its definition:
 // - passes the window's font on to its children again (under a style sheet

@@ -1,6 +1,7 @@
 #include "kv32_ini.h"
 
 #include "dialogs.h"
+#include "forms.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -301,8 +302,10 @@ int windowCoordinate(int value) {
     return std::clamp(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
+// The window's outer rectangle: its own and the frame the window manager
+// settled around it (none before the window is framed; see forms.h).
 QString geometryValue(const QWidget* form) {
-    const QRect outer = form->frameGeometry();
+    const QRect outer = OuterGeometry(form);
     return QStringLiteral("%1:%2:%3:%4")
         .arg(outer.x())
         .arg(outer.y())
@@ -311,34 +314,32 @@ QString geometryValue(const QWidget* form) {
 }
 
 int outerLeft(const QWidget* form) {
-    return form->frameGeometry().x();
+    return OuterGeometry(form).x();
 }
 int outerTop(const QWidget* form) {
-    return form->frameGeometry().y();
+    return OuterGeometry(form).y();
 }
 int outerWidth(const QWidget* form) {
-    return form->frameGeometry().width();
+    return OuterGeometry(form).width();
 }
 int outerHeight(const QWidget* form) {
-    return form->frameGeometry().height();
+    return OuterGeometry(form).height();
 }
 
 void setOuterLeft(QWidget* form, int left) {
-    form->move(windowCoordinate(left), outerTop(form));
+    SetOuterPosition(form, QPoint(windowCoordinate(left), outerTop(form)));
 }
 
 void setOuterTop(QWidget* form, int top) {
-    form->move(outerLeft(form), windowCoordinate(top));
+    SetOuterPosition(form, QPoint(outerLeft(form), windowCoordinate(top)));
 }
 
 void setOuterWidth(QWidget* form, int width) {
-    const int frame = outerWidth(form) - form->width();
-    form->resize(windowCoordinate(width) - frame, form->height());
+    SetOuterSize(form, QSize(windowCoordinate(width), outerHeight(form)));
 }
 
 void setOuterHeight(QWidget* form, int height) {
-    const int frame = outerHeight(form) - form->height();
-    form->resize(form->width(), windowCoordinate(height) - frame);
+    SetOuterSize(form, QSize(outerWidth(form), windowCoordinate(height)));
 }
 
 // ---------------------------------------------------------------------------
@@ -744,27 +745,39 @@ void SaveFormGeometry(QWidget* form, const QString& iniFileName) {
 
 void RestoreFormGeometry(QWidget* form, const QString& iniFileName) {
     const QString fileName = iniFileName.isEmpty() ? GetIniFileName() : iniFileName;
-    const QString stored =
-        ReadIniString(GetAppName(), form->objectName(), geometryValue(form), fileName);
-    const TarrayOfString parts = SplitText(stored, QStringLiteral(":"));
+    // No stored value holds a line break: this default says the entry is
+    // absent.
+    const QString absent = QStringLiteral("\n");
+    const QString stored = ReadIniString(GetAppName(), form->objectName(), absent, fileName);
+    // With no entry the parts are the window's own geometry. Applying a
+    // value the window has already changes nothing and is left out, so only
+    // the bounds act: a window that the window manager has not framed yet
+    // keeps its own size, and its outer size is what the frame makes of it.
+    // A stored value is always applied, and its size is an outer size.
+    const bool own = stored == absent;
+    const TarrayOfString parts = SplitText(own ? geometryValue(form) : stored, QStringLiteral(":"));
     // A missing part is converted as an empty one, and fails the same way.
     const auto part = [&](qsizetype i) {
         return StrictStrToInt(i < parts.size() ? parts[i] : QString());
     };
+    const auto apply = [&](void (*set)(QWidget*, int), int value, int (*get)(const QWidget*)) {
+        if (!own || value != get(form))
+            set(form, value);
+    };
 
-    setOuterLeft(form, part(0));
+    apply(setOuterLeft, part(0), outerLeft);
     if (outerLeft(form) > WorkAreaSize().width())
         setOuterLeft(form, WorkAreaSize().width() - outerWidth(form));
 
-    setOuterTop(form, part(1));
+    apply(setOuterTop, part(1), outerTop);
     if (outerTop(form) < 0)
         setOuterTop(form, 0);
 
-    setOuterWidth(form, part(2));
+    apply(setOuterWidth, part(2), outerWidth);
     if (outerWidth(form) > WorkAreaSize().width())
         setOuterWidth(form, WorkAreaSize().width());
 
-    setOuterHeight(form, part(3));
+    apply(setOuterHeight, part(3), outerHeight);
     if (outerHeight(form) > WorkAreaSize().height())
         setOuterHeight(form, WorkAreaSize().height());
 }

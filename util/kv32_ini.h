@@ -100,7 +100,10 @@ void SaveFormGeometry(QWidget* form, const QString& iniFileName = QString());
 // Reads that value back (the current geometry when absent) and applies its
 // four parts one at a time, bounded by the primary screen's work area. A part
 // that is not an integer (or missing) raises EConvertError; the parts before
-// it stay applied.
+// it stay applied. The stored width and height are outer sizes: before a
+// window manager has framed the window they are kept as the outer size asked
+// for (SetOuterSize, forms.h), and the window's first centring applies them.
+// With no entry the window keeps its own size.
 void RestoreFormGeometry(QWidget* form, const QString& iniFileName = QString());
 
 // The primary screen's available area's size, or the test size when set.

@@ -154,3 +154,39 @@ TEST_F(FormLayout, TheGaugeSitsBetweenTheResultsAndTheProductArea) {
     QCoreApplication::processEvents();
     EXPECT_EQ(form.JvCheckListBox1->height(), 147);
 }
+
+// Smaller than its controls need, the window keeps the size it is given:
+// the client area keeps the minimum size of its layout, every control its
+// place and size, the result list gives way first, and the window cuts off
+// what lies beyond its edges.
+TEST_F(FormLayout, SmallerThanTheControlsNeedTheWindowCutsThemOff) {
+    setClientSize(686, 443);
+    const Fixed before = fixedParts();
+    form.resize(250, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.size(), QSize(250, 200));
+    EXPECT_EQ(form.minimumSize(), QSize(0, 0));
+
+    const QWidget* client = form.centralWidget();
+    EXPECT_EQ(client->pos(), QPoint(0, form.menuBar()->height()));
+    EXPECT_GT(client->width(), 250);
+    EXPECT_GT(client->height(), 200);
+    EXPECT_EQ(inClient(form, form.Panel3), QRect(0, 0, client->width(), 88));
+    EXPECT_EQ(form.JvCheckListBox1->height(), 0);
+    EXPECT_EQ(inClient(form, form.panel_edit), QRect(0, 88, client->width(), 131));
+    EXPECT_EQ(inClient(form, form.panel_btn), QRect(0, 219, client->width(), 58));
+    EXPECT_EQ(inClient(form, form.StatusBar1), QRect(0, 277, client->width(), 19));
+    const Fixed after = fixedParts();
+    EXPECT_EQ(after.fields, before.fields);
+    EXPECT_EQ(after.edit1, before.edit1);
+    EXPECT_EQ(after.copy, before.copy);
+    EXPECT_EQ(after.ledAut, before.ledAut);
+    EXPECT_EQ(after.ledComm, before.ledComm);
+    EXPECT_EQ(after.image1, before.image1);
+
+    // Back at the design size, the layout is the one it was.
+    setClientSize(686, 443);
+    EXPECT_EQ(inClient(form, form.JvCheckListBox1), QRect(0, 88, 686, 147));
+    EXPECT_EQ(fixedParts().fields, before.fields);
+    EXPECT_EQ(fixedParts().vidal, before.vidal);
+}

@@ -267,6 +267,33 @@ TEST_F(Lifecycle, AStoredSizeIsKeptAndTheWindowCentredAtItsFirstShowing) {
     EXPECT_EQ(storedGeometry(), QStringLiteral("%1:%2:700:480").arg(centred.x()).arg(centred.y()));
 }
 
+// Any stored size is the window's outer size, shown and stored back as it
+// is: the window's defined size as a start without a frame stores it, and a
+// size smaller than the controls need.
+TEST_F(Lifecycle, EveryStoredSizeIsShownAndStoredBackAsItIs) {
+    const QSize defined = TForm_CIS().size();
+    const QSize sizes[] = {defined, QSize(250, 200), QSize(100, 80)};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        ResetApplicationTerminated();
+        writeSettings(QStringLiteral("[cisbrowser]\nForm_CIS=100:50:%1:%2\n")
+                          .arg(size.width())
+                          .arg(size.height()));
+        create();
+        showWindow();
+        const QPoint centred = centredPlace(size);
+        EXPECT_EQ(form->frameGeometry(), QRect(centred, size));
+        // The window manager is told of no minimum size.
+        EXPECT_EQ(form->windowHandle()->minimumSize(), QSize(0, 0));
+        EXPECT_TRUE(form->close());
+        EXPECT_EQ(storedGeometry(), QStringLiteral("%1:%2:%3:%4")
+                                        .arg(centred.x())
+                                        .arg(centred.y())
+                                        .arg(size.width())
+                                        .arg(size.height()));
+    }
+}
+
 TEST_F(Lifecycle, TheFocusGoesToTheSearchFieldWhateverHadItBefore) {
     create();
     form->btn_close->setFocus();

@@ -1,0 +1,116 @@
+// Where a window goes at its first showing, from the frame margins that the
+// window system reports at that moment.
+#include "forms.h"
+#include "forms/geometry_printers.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+const QRect kScreen(0, 0, 1280, 1024);
+} // namespace
+
+TEST(CentredPlacement, TakesTheFrameIntoAccountOnlyOnceTheWindowManagerHasSettledIt) {
+    // The frames a window may report while it comes onto the screen.
+    const std::optional<QMargins> none;       // the window is not on the screen yet
+    const QMargins passing(0, 0, -699, -479); // the 1 x 1 frame around a 700 x 480 window
+    const QMargins zero(0, 0, 0, 0);
+    const QMargins real(1, 24, 1, 1);
+    const QMargins huge(0, 0, 700, 0); // half the screen: no window manager's frame
+
+    struct Case {
+        const char* what;
+        std::optional<QSize> outer; // asked for; none: the window's own size stands
+        QSize client;               // the window's own size now
+        std::optional<QMargins> reported;
+        QRect frame, placedClient;
+        bool framed;
+    } cases[] = {
+        // An outer size asked for: the frame is centred at that size.
+        {"700x480, not on the screen yet", QSize(700, 480), QSize(686, 460), none,
+         QRect(290, 272, 700, 480), QRect(290, 272, 700, 480), false},
+        {"700x480, passing 1 x 1 frame", QSize(700, 480), QSize(700, 480), passing,
+         QRect(290, 272, 700, 480), QRect(290, 272, 700, 480), false},
+        {"700x480, no frame", QSize(700, 480), QSize(700, 480), zero, QRect(290, 272, 700, 480),
+         QRect(290, 272, 700, 480), false},
+        {"700x480, framed", QSize(700, 480), QSize(700, 480), real, QRect(290, 272, 700, 480),
+         QRect(291, 296, 698, 455), true},
+        {"700x480, a frame too big to be one", QSize(700, 480), QSize(700, 480), huge,
+         QRect(290, 272, 700, 480), QRect(290, 272, 700, 480), false},
+        // The window's defined size is asked for like any other.
+        {"686x460, framed", QSize(686, 460), QSize(686, 460), real, QRect(297, 282, 686, 460),
+         QRect(298, 306, 684, 435), true},
+        {"250x200, framed", QSize(250, 200), QSize(686, 460), real, QRect(515, 412, 250, 200),
+         QRect(516, 436, 248, 175), true},
+        // Nothing asked for: the window keeps its own size, and the frame
+        // comes around it.
+        {"own size, not on the screen yet", std::nullopt, QSize(686, 460), none,
+         QRect(297, 282, 686, 460), QRect(297, 282, 686, 460), false},
+        {"own size, passing 1 x 1 frame", std::nullopt, QSize(686, 460), passing,
+         QRect(297, 282, 686, 460), QRect(297, 282, 686, 460), false},
+        {"own size, framed", std::nullopt, QSize(686, 460), real, QRect(296, 269, 688, 485),
+         QRect(297, 293, 686, 460), true},
+        // Larger than the screen: raised to the desktop's left and top edges.
+        {"1401x1100, framed", QSize(1401, 1100), QSize(700, 480), real, QRect(0, 0, 1401, 1100),
+         QRect(1, 24, 1399, 1075), true},
+        // Smaller than its own frame: nothing is left inside.
+        {"1x1, framed", QSize(1, 1), QSize(700, 480), real, QRect(639, 499, 2, 25),
+         QRect(640, 523, 0, 0), true},
+    };
+    for (const Case& c : cases) {
+        const TWindowPlacement placement =
+            CentredPlacement(c.outer, c.client, c.reported, kScreen, kScreen);
+        EXPECT_EQ(placement.frame, c.frame) << c.what;
+        EXPECT_EQ(placement.client, c.placedClient) << c.what;
+        EXPECT_EQ(placement.framed, c.framed) << c.what;
+    }
+}
+
+TEST(CentredPlacement, CentresOnTheGivenScreenAndStopsAtTheDesktopsEdges) {
+    const QMargins real(1, 24, 1, 1);
+    // A primary screen right of another one: centred on the primary screen;
+    // a window wider than it may reach onto the other one.
+    const QRect primary(1280, 0, 1280, 1024);
+    const QRect desktop(0, 0, 2560, 1024);
+    EXPECT_EQ(CentredPlacement(QSize(700, 480), {}, real, primary, desktop).frame,
+              QRect(1570, 272, 700, 480));
+    EXPECT_EQ(CentredPlacement(QSize(1500, 480), {}, real, primary, desktop).frame,
+              QRect(1170, 272, 1500, 480));
+    // Alone, the same window stops at the screen's left edge; the quotient
+    // is truncated towards zero before that.
+    EXPECT_EQ(CentredPlacement(QSize(1500, 1025), {}, real, primary, primary).frame,
+              QRect(1280, 0, 1500, 1025));
+    EXPECT_EQ(CentredPlacement(QSize(1281, 1025), {}, real, kScreen, QRect(-1280, -10, 2560, 1034))
+                  .frame.topLeft(),
+              QPoint(0, 0));
+}
+
+TEST(SettledFrameMargins, AreNoneNegativeAndSmallBesideTheScreen) {
+    const QSize screen(1280, 1024);
+    struct Case {
+        QMargins reported;
+        bool settled;
+    } cases[] = {
+        {QMargins(0, 0, 0, 0), true},
+        {QMargins(1, 24, 1, 1), true},
+        {QMargins(1, 20, 1, 5), true},
+        {QMargins(4, 30, 4, 4), true},
+        {QMargins(0, 0, -699, -479), false},
+        {QMargins(-1, 24, 1, 1), false},
+        {QMargins(1, -1, 1, 1), false},
+        {QMargins(160, 0, 160, 0), true}, // a quarter of the width: the most
+        {QMargins(160, 0, 161, 0), false},
+        {QMargins(0, 256, 0, 0), true},
+        {QMargins(0, 256, 0, 1), false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QMargins> settled = SettledFrameMargins(c.reported, screen);
+        EXPECT_EQ(settled.has_value(), c.settled)
+            << c.reported.left() << "/" << c.reported.top() << "/" << c.reported.right() << "/"
+            << c.reported.bottom();
+        if (settled) {
+            EXPECT_EQ(*settled, c.reported);
+        }
+    }
+}
