@@ -5,8 +5,7 @@
 #include "application.h"
 #include "jvdragdrop.h"
 #include "kv32_ini.h"
-
-#include <QFileInfo>
+#include "sysutils.h"
 
 namespace {
 // The settings entry that holds the path of the CIS file in use.
@@ -15,13 +14,6 @@ const QString kCisKey = QStringLiteral("CIS.TXT");
 // The CIS file looked for in the program folder when the stored one is
 // missing.
 const QString kFallbackName = QStringLiteral("cis.txt");
-
-// True only when the path names an existing file: false for a folder, an
-// empty path or nothing; a link counts when its target is a file.
-bool FileExists(const QString& path) {
-    return !path.isEmpty() && QFileInfo(path).isFile();
-}
-
 } // namespace
 
 void TForm_CIS::FormCreate() {

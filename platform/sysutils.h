@@ -1,8 +1,10 @@
-// Error classes of the run-time library that the program raises and shows.
-// Header only, Qt Core only: the windowless code uses them too.
+// Error classes of the run-time library that the program raises and shows,
+// and its file-existence test. Header only, Qt Core only: the windowless
+// code uses them too.
 #pragma once
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QString>
 #include <exception>
 
@@ -44,3 +46,9 @@ CIS_DECLARE_EXCEPTION(EIniFileException)
 CIS_DECLARE_EXCEPTION(EListError)
 
 #undef CIS_DECLARE_EXCEPTION
+
+// True only when the path names an existing file: false for a folder, an
+// empty path or nothing; a link counts when it leads to a file.
+inline bool FileExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}

@@ -495,12 +495,6 @@ bool replaceFileContent(const QString& path, const QByteArray& bytes, const QDat
     return writeInPlace(target, bytes, lastWrite);
 }
 
-// True only when the path names an existing file: false for a folder, an
-// empty path or nothing; a link counts when its target is a file.
-bool isFile(const QString& path) {
-    return !path.isEmpty() && QFileInfo(path).isFile();
-}
-
 bool sameNameIgnoringAsciiCase(const QString& a, const QString& b) {
     if (a.size() != b.size())
         return false;
@@ -842,7 +836,7 @@ bool FileCopy(const QString& source, const QString& target) {
 
 QString FolderFileIgnoringCase(const QString& folder, const QString& name) {
     const QString exact = folder + name;
-    if (kWindowsPathRules || isFile(exact))
+    if (kWindowsPathRules || FileExists(exact))
         return exact;
     QStringList variants;
     const QStringList names =
@@ -852,7 +846,7 @@ QString FolderFileIgnoringCase(const QString& folder, const QString& name) {
             variants.append(entry);
     std::sort(variants.begin(), variants.end()); // by code unit, whatever the locale
     for (const QString& entry : variants)
-        if (isFile(folder + entry))
+        if (FileExists(folder + entry))
             return folder + entry;
     return exact;
 }
