@@ -1,4 +1,5 @@
 #include "kv32_ini.h"
+#include "kv32_ini_private.h"
 
 #include "dialogs.h"
 #include "forms.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScreen>
 #include <QUrl>
 #include <QWidget>
@@ -18,16 +18,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <filesystem>
-#include <string>
-#include <system_error>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -63,225 +53,6 @@ QString& testAppPath() {
 // ---------------------------------------------------------------------------
 // Settings file
 // ---------------------------------------------------------------------------
-
-// The settings file is read and written line by line, as the system's
-// profile reader takes it, and one scanner serves both, so that a write
-// changes exactly what a read finds:
-// - the file is UTF-8 text, with or without a byte-order mark; lines end with
-//   "\n" or "\r\n";
-// - a line whose first non-blank character is ";" or "#" is a comment;
-// - a line whose first non-blank character is "[" and that holds a "]"
-//   further on heads a section: its name lies between the "[" and the last
-//   "]", blanks trimmed; "[Notes" without "]" heads nothing;
-// - any other line that holds a "=" is an entry: its key before the first
-//   "=", its value after it, both with blanks trimmed; a value between a
-//   pair of double or single quotes is read without them;
-// - every other line (blank, or text without "=") is kept and read as
-//   nothing.
-// Names are compared exactly (case-sensitive). The lines before the first
-// section heading form the section with the empty name, as do the sections
-// named "[]". Several sections of one name are read as one, and the first
-// entry of a key is the one read.
-
-// What a read returns at most, as the system's profile reader does.
-constexpr qsizetype kMaxIniValueLength = 2047;
-
-const QByteArray& utf8Bom() {
-    static const QByteArray bom("\xEF\xBB\xBF");
-    return bom;
-}
-
-bool isIniBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// One line of a settings file.
-struct TIniLine {
-    enum Kind { Blank, Comment, Header, Entry, Other };
-    Kind kind = Blank;
-    qsizetype start = 0;      // its first byte (after the byte-order mark)
-    qsizetype next = 0;       // the first byte of the next line
-    bool terminated = true;   // ends with "\n" (only the last line may not)
-    QByteArray name;          // the section's (Header) or the key's (Entry)
-    qsizetype valueStart = 0; // the value's text, trimmed (Entry)
-    qsizetype valueEnd = 0;
-};
-
-void classifyIniLine(const QByteArray& text, qsizetype end, TIniLine& line) {
-    qsizetype b = line.start;
-    while (b < end && isIniBlank(text[b]))
-        ++b;
-    qsizetype e = end;
-    while (e > b && isIniBlank(text[e - 1]))
-        --e;
-    const auto trimmed = [&](qsizetype from, qsizetype to) {
-        while (from < to && isIniBlank(text[from]))
-            ++from;
-        while (to > from && isIniBlank(text[to - 1]))
-            --to;
-        return text.mid(from, to - from);
-    };
-    if (b == e) {
-        line.kind = TIniLine::Blank;
-        return;
-    }
-    if (text[b] == ';' || text[b] == '#') {
-        line.kind = TIniLine::Comment;
-        return;
-    }
-    if (text[b] == '[') {
-        const qsizetype close = text.lastIndexOf(']', e - 1);
-        if (close > b) {
-            line.kind = TIniLine::Header;
-            line.name = trimmed(b + 1, close);
-            return;
-        }
-    }
-    const qsizetype equals = text.indexOf('=', b);
-    if (equals < 0 || equals >= e) {
-        line.kind = TIniLine::Other;
-        return;
-    }
-    line.kind = TIniLine::Entry;
-    line.name = trimmed(b, equals);
-    line.valueStart = equals + 1;
-    while (line.valueStart < e && isIniBlank(text[line.valueStart]))
-        ++line.valueStart;
-    line.valueEnd = e;
-}
-
-QList<TIniLine> scanIni(const QByteArray& text) {
-    QList<TIniLine> lines;
-    qsizetype pos = text.startsWith(utf8Bom()) ? utf8Bom().size() : 0;
-    while (pos < text.size()) {
-        TIniLine line;
-        line.start = pos;
-        const qsizetype newline = text.indexOf('\n', pos);
-        line.terminated = newline >= 0;
-        const qsizetype end = line.terminated ? newline : text.size();
-        line.next = line.terminated ? newline + 1 : text.size();
-        classifyIniLine(text, end, line);
-        lines.append(line);
-        pos = line.next;
-    }
-    return lines;
-}
-
-// Where a key of a section lies in a scanned file.
-struct TIniPlace {
-    qsizetype entry = -1;       // the key's first entry, or -1
-    bool sectionFound = false;  // the section exists (the empty name always does)
-    qsizetype lastOfFirst = -1; // the first section's heading or its last line
-                                // that is neither blank nor a comment; -1: none
-};
-
-TIniPlace findIni(const QList<TIniLine>& lines, const QByteArray& section, const QByteArray& key) {
-    TIniPlace place;
-    bool inSection = section.isEmpty();
-    bool inFirst = inSection;
-    place.sectionFound = inSection;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const TIniLine& line = lines[i];
-        if (line.kind == TIniLine::Header) {
-            inSection = line.name == section;
-            inFirst = inSection && !place.sectionFound;
-            if (inFirst) {
-                place.sectionFound = true;
-                place.lastOfFirst = i;
-            }
-            continue;
-        }
-        if (!inSection)
-            continue;
-        if (inFirst && (line.kind == TIniLine::Entry || line.kind == TIniLine::Other))
-            place.lastOfFirst = i;
-        if (line.kind == TIniLine::Entry && place.entry < 0 && line.name == key)
-            place.entry = i;
-    }
-    return place;
-}
-
-// An entry's value as a read returns it (before the length limit).
-QString iniValue(const QByteArray& text, const TIniLine& line) {
-    QByteArray value = text.mid(line.valueStart, line.valueEnd - line.valueStart);
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
-        value = value.mid(1, value.size() - 2);
-    return QString::fromUtf8(value);
-}
-
-// A value as it is written: between double quotes when a read would
-// otherwise trim it or take quotes off it.
-QByteArray iniValueText(const QByteArray& value) {
-    const bool quoted = !value.isEmpty() &&
-                        (isIniBlank(value.front()) || isIniBlank(value.back()) ||
-                         (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-                          value.back() == value.front()));
-    return quoted ? '"' + value + '"' : value;
-}
-
-// The line end of the file's first line; "\n" for a file without any.
-QByteArray iniLineEnd(const QByteArray& text) {
-    const qsizetype newline = text.indexOf('\n');
-    return newline > 0 && text[newline - 1] == '\r' ? QByteArray("\r\n") : QByteArray("\n");
-}
-
-// A section name that its heading gives back: no "]", no blank at either
-// end. The empty name is the part before the first heading.
-bool isIniSectionName(const QByteArray& name) {
-    return !name.contains(']') &&
-           (name.isEmpty() || (!isIniBlank(name.front()) && !isIniBlank(name.back())));
-}
-
-// A key that its entry gives back: not empty, no "=", no blank at either end,
-// not read as a comment or a section heading.
-bool isIniKey(const QByteArray& key) {
-    return !key.isEmpty() && !key.contains('=') && !isIniBlank(key.front()) &&
-           !isIniBlank(key.back()) && key.front() != ';' && key.front() != '#' &&
-           key.front() != '[';
-}
-
-// The file's text with [section] key set to value: the key's value changed
-// where the key is, or a line added after the section's last entry (or its
-// heading), or the section added at the end of the file after a blank line.
-// Every other byte stays as it was; the same text when the value is already
-// stored.
-QByteArray iniWithValue(const QByteArray& old, const QByteArray& section, const QByteArray& key,
-                        const QString& value) {
-    const QList<TIniLine> lines = scanIni(old);
-    const TIniPlace place = findIni(lines, section, key);
-    const QByteArray valueText = iniValueText(value.toUtf8());
-    const QByteArray eol = iniLineEnd(old);
-    QByteArray text = old;
-    if (place.entry >= 0) {
-        const TIniLine& line = lines[place.entry];
-        if (iniValue(old, line) != value)
-            text.replace(line.valueStart, line.valueEnd - line.valueStart, valueText);
-        return text;
-    }
-    const QByteArray entry = key + '=' + valueText + eol;
-    if (place.sectionFound) {
-        if (place.lastOfFirst < 0) {
-            text.insert(old.startsWith(utf8Bom()) ? utf8Bom().size() : 0, entry);
-        } else {
-            const TIniLine& line = lines[place.lastOfFirst];
-            text.insert(line.next, line.terminated ? entry : eol + entry);
-        }
-        return text;
-    }
-    if (!lines.isEmpty()) {
-        if (!lines.back().terminated)
-            text += eol;
-        if (lines.back().kind != TIniLine::Blank)
-            text += eol;
-    }
-    text += '[' + section + ']' + eol + entry;
-    return text;
-}
-
-bool hasLineBreak(const QString& text) {
-    return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(u'\0'));
-}
 
 [[noreturn]] void throwCannotWrite(const QString& fileName) {
     throw EIniFileException(QStringLiteral("Impossible d'écrire dans ") + fileName);
@@ -345,155 +116,6 @@ void setOuterHeight(QWidget* form, int height) {
 // ---------------------------------------------------------------------------
 // Files and dates
 // ---------------------------------------------------------------------------
-
-std::filesystem::path fsPath(const QString& path) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-// Whether two existing paths name one file: the same path spelt otherwise,
-// a link to it, a hard link, a case variant where names ignore case.
-bool sameFile(const QString& a, const QString& b) {
-    const QString canonicalA = QFileInfo(a).canonicalFilePath();
-    if (!canonicalA.isEmpty() &&
-        canonicalA.compare(QFileInfo(b).canonicalFilePath(),
-                           kWindowsPathRules ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
-        return true;
-    std::error_code error;
-    return std::filesystem::equivalent(fsPath(a), fsPath(b), error) && !error;
-}
-
-// Whether the program may change the existing file at `path`: a file (a
-// link counts when it leads to one) that the user may write and that has a
-// write permission for someone. A file without any is read-only for every
-// user, root included, who may otherwise write anything.
-bool isWritableFile(const QString& path) {
-#ifdef Q_OS_UNIX
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return false;
-    return ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) == 0;
-#else
-    const QFileInfo info(path);
-    return info.isFile() && info.isWritable();
-#endif
-}
-
-#ifdef Q_OS_UNIX
-// Gives the open file `fd` the owner, group and permission bits of `like`;
-// false when they cannot all be given (an ordinary user cannot give a file
-// to someone else, nor always keep a set-group bit).
-bool takeIdentity(int fd, const struct stat& like) {
-    struct stat now {};
-    if (::fstat(fd, &now) != 0)
-        return false;
-    if (now.st_uid != like.st_uid || now.st_gid != like.st_gid) {
-        if (::fchown(fd, now.st_uid == like.st_uid ? uid_t(-1) : like.st_uid,
-                     now.st_gid == like.st_gid ? gid_t(-1) : like.st_gid) != 0)
-            return false;
-    }
-    if (::fchmod(fd, like.st_mode & 07777) != 0 || ::fstat(fd, &now) != 0)
-        return false;
-    return now.st_uid == like.st_uid && now.st_gid == like.st_gid &&
-           (now.st_mode & 07777) == (like.st_mode & 07777);
-}
-#endif
-
-// Writes `bytes` over the existing file at `path`, which keeps its identity
-// (the same file, owner and permissions). The space that a longer content
-// needs is reserved first, where the file system can, so that a full disk
-// stops the write before it begins; a write that fails on the way puts the
-// former content back. False when the file could not be written.
-bool writeInPlace(const QString& path, const QByteArray& bytes, const QDateTime& lastWrite) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) // no truncation
-        return false;
-    const QByteArray old = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-#ifdef Q_OS_LINUX
-    if (bytes.size() > old.size() &&
-        ::fallocate(file.handle(), FALLOC_FL_KEEP_SIZE, old.size(), bytes.size() - old.size()) !=
-            0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS)
-        return false;
-#endif
-    const auto writeAll = [&](const QByteArray& content) {
-        return file.seek(0) && file.write(content) == content.size() &&
-               file.resize(content.size()) && file.flush();
-    };
-    if (!writeAll(bytes)) {
-        writeAll(old);
-        return false;
-    }
-#ifdef Q_OS_UNIX
-    if (::fsync(file.handle()) != 0) {
-        writeAll(old);
-        return false;
-    }
-#endif
-    // Only the owner may set the date: for others the file keeps the time of
-    // the write.
-    if (lastWrite.isValid())
-        file.setFileTime(lastWrite, QFileDevice::FileModificationTime);
-    return true;
-}
-
-// Makes `bytes` the content of the file at `path`, creating it when it does
-// not exist; an existing file must be writable (isWritableFile). Where its
-// folder takes a new file, the content goes to a temporary file beside it,
-// given the existing file's owner, group and permissions, which replaces it
-// at once: a failure leaves it as it was. Where the folder takes no new file,
-// or the temporary file cannot be given the existing one's owner (a user
-// writing a file that someone else owns), the existing file is written in
-// place (writeInPlace). A link is followed: the file it leads to is written.
-// `lastWrite`, when valid, becomes the file's last-write time. False when
-// nothing could be written.
-bool replaceFileContent(const QString& path, const QByteArray& bytes, const QDateTime& lastWrite) {
-    const QFileInfo info(path);
-    const bool exists = info.exists();
-    if (exists && !isWritableFile(path))
-        return false;
-    const QString target = exists ? info.canonicalFilePath() : path;
-    if (target.isEmpty())
-        return false;
-#ifdef Q_OS_UNIX
-    struct stat existing {};
-    if (exists && ::stat(QFile::encodeName(target).constData(), &existing) != 0)
-        return false;
-#endif
-    {
-        QSaveFile out(target);
-        if (out.open(QIODevice::WriteOnly)) {
-#ifdef Q_OS_UNIX
-            const bool sameIdentity = !exists || takeIdentity(out.handle(), existing);
-#else
-            const bool sameIdentity = true;
-#endif
-            if (sameIdentity) {
-                if (out.write(bytes) != bytes.size() || !out.flush()) {
-                    out.cancelWriting();
-                    return false;
-                }
-                // Set after the last write, so that nothing written later
-                // moves it.
-                if (lastWrite.isValid())
-                    out.setFileTime(lastWrite, QFileDevice::FileModificationTime);
-                return out.commit();
-            }
-            out.cancelWriting();
-        } else if (!exists) {
-            return false;
-        }
-    }
-    return writeInPlace(target, bytes, lastWrite);
-}
 
 bool sameNameIgnoringAsciiCase(const QString& a, const QString& b) {
     if (a.size() != b.size())
@@ -624,11 +246,7 @@ QString ReadIniString(const QString& section, const QString& key, const QString&
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return defaultValue;
-    const QList<TIniLine> lines = scanIni(data);
-    const TIniPlace place = findIni(lines, section.toUtf8(), key.toUtf8());
-    if (place.entry < 0)
-        return defaultValue;
-    return iniValue(data, lines[place.entry]).left(kMaxIniValueLength);
+    return kv32::IniTextValue(data, section, key).value_or(defaultValue);
 }
 
 void WriteIniString(const QString& section, const QString& key, const QString& value,
@@ -636,19 +254,10 @@ void WriteIniString(const QString& section, const QString& key, const QString& v
     const QString fileName = iniFileName.isEmpty() ? GetIniFileName() : iniFileName;
     if (fileName.isEmpty())
         throwCannotWrite(fileName);
-    // A line break would end the entry early and turn the rest into lines
-    // of their own: refuse it rather than damage the file. So are names that
-    // the file cannot give back as they stand.
-    const QByteArray section8 = section.toUtf8();
-    const QByteArray key8 = key.toUtf8();
-    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
-        !isIniSectionName(section8) || !isIniKey(key8))
-        throwCannotWrite(fileName);
-
     QByteArray old;
     const bool exists = QFileInfo::exists(fileName);
     if (exists) {
-        if (!isWritableFile(fileName))
+        if (!kv32::IsWritableFile(fileName))
             throwCannotWrite(fileName);
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
@@ -658,18 +267,15 @@ void WriteIniString(const QString& section, const QString& key, const QString& v
             throwCannotWrite(fileName);
     }
 
-    const QByteArray text = iniWithValue(old, section8, key8, value);
-    if (exists && text == old)
-        return; // stored already: the file stays as it is
-    // Only a text that reads back as written replaces the file.
-    const QList<TIniLine> lines = scanIni(text);
-    const TIniPlace place = findIni(lines, section8, key8);
-    if (place.entry < 0 || iniValue(text, lines[place.entry]) != value)
+    const std::optional<QByteArray> text = kv32::IniTextWithValue(old, section, key, value);
+    if (!text)
         throwCannotWrite(fileName);
+    if (exists && *text == old)
+        return; // stored already: the file stays as it is
 
     // Replaced at once through a temporary file beside it where the folder
     // allows, written in place otherwise; a failed write leaves it as it was.
-    if (!replaceFileContent(fileName, text, QDateTime()))
+    if (!kv32::ReplaceFileContent(fileName, *text, QDateTime()))
         throwCannotWrite(fileName);
 }
 
@@ -819,7 +425,7 @@ bool FileCopy(const QString& source, const QString& target) {
     const QFileInfo to(target);
     if (!from.exists() || from.isDir() || to.isDir())
         return false;
-    if (to.exists() && (sameFile(source, target) || !isWritableFile(target)))
+    if (to.exists() && (kv32::SameFile(source, target) || !kv32::IsWritableFile(target)))
         return false;
 
     QFile in(source);
@@ -831,7 +437,7 @@ bool FileCopy(const QString& source, const QString& target) {
     // The copy replaces the target only when complete, through a temporary
     // file beside it, or is written over it where its folder takes no new
     // file; a failure leaves an existing target as it was.
-    return replaceFileContent(target, bytes, from.lastModified());
+    return kv32::ReplaceFileContent(target, bytes, from.lastModified());
 }
 
 QString FolderFileIgnoringCase(const QString& folder, const QString& name) {
