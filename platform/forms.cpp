@@ -1,7 +1,5 @@
 #include "forms.h"
 
-#include "application.h"
-
 #include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
@@ -242,7 +240,8 @@ bool TForm::MenuHasKeyboard() const {
 
 // Enter without Shift, Ctrl or Alt clicks the focused button, or the default
 // button when no button has the focus; returns whether a button was
-// clicked.
+// clicked. An error that leaves the click's handler is shown by the
+// handler's guarded connection.
 bool TForm::clickForEnter(const QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
@@ -252,10 +251,7 @@ bool TForm::clickForEnter(const QKeyEvent* event) {
         button = m_defaultButton;
     if (!button || !button->isEnabled() || !button->isVisible())
         return false;
-    RunShowingErrors([button] {
-        button->click();
-        return true;
-    });
+    button->click();
     return true;
 }
 

@@ -97,8 +97,8 @@ void FinishWindowDefinition(QWidget* window);
 //   button, or the default button while no button has the focus.
 // The window keeps which button is the default and does the clicking
 // itself; a button's own default mark only shows it.
+// It adds no signal, slot or property, and has no meta-object of its own.
 class TForm : public QMainWindow {
-    Q_OBJECT
 public:
     explicit TForm(QWidget* parent = nullptr);
 
