@@ -19,10 +19,13 @@
 TForm_CIS* Form_CIS = nullptr;
 QString CisFilePath;
 
-TForm_CIS::TForm_CIS(QWidget* parent) : QMainWindow(parent) {
+TForm_CIS::TForm_CIS(QWidget* parent) : TForm(parent) {
     InitFormResources();
     setupUi(this);
     FinishWindowDefinition(this);
+    // Enter clicks "Rechercher", the default button of the definition, from
+    // the fields and the result list, and a focused button itself.
+    AdoptDefinedButtons();
     // A resizable window whose title bar holds the close box only.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);
@@ -220,32 +223,6 @@ void TForm_CIS::closeEvent(QCloseEvent* event) {
 
 // ---- keyboard rules ----
 
-QPushButton* TForm_CIS::DefaultButton() const {
-    for (QPushButton* button : findChildren<QPushButton*>())
-        if (button->isDefault())
-            return button;
-    return nullptr;
-}
-
-// Enter, without Shift, Ctrl or Alt, in a control that leaves it to the
-// window (line edits, the result list), clicks the default button. A
-// focused button takes Enter itself and clicks itself.
-void TForm_CIS::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    QPushButton* button = DefaultButton();
-    if (enter && modifiers == Qt::NoModifier && button && button->isEnabled() &&
-        button->isVisible()) {
-        event->accept();
-        RunShowingErrors([button] {
-            button->click();
-            return true;
-        });
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
-}
-
 bool TForm_CIS::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride)
         return menuShortcutOverride(watched, static_cast<QKeyEvent*>(event));
@@ -253,7 +230,7 @@ bool TForm_CIS::eventFilter(QObject* watched, QEvent* event) {
     // before the focused control.
     if (event->type() == QEvent::KeyPress && watched && watched == windowHandle())
         return keyPreview(static_cast<QKeyEvent*>(event));
-    return QMainWindow::eventFilter(watched, event);
+    return TForm::eventFilter(watched, event);
 }
 
 // A key that is the shortcut of one of the window's enabled menu entries or
@@ -280,10 +257,11 @@ bool TForm_CIS::menuShortcutOverride(QObject* receiver, QKeyEvent* event) {
 // Every character typed in the window reaches FormKeyPress before the
 // control that has the focus. The handler may consume the character (set it
 // to 0) or change it; an error it raises is shown, and the character goes
-// no further.
+// no further. While the menu has the keyboard the keys are the menu's: Esc
+// then steps out of the menu and clears nothing.
 bool TForm_CIS::keyPreview(QKeyEvent* event) {
     const QString text = event->text();
-    if (text.isEmpty())
+    if (text.isEmpty() || MenuHasKeyboard())
         return false;
     QChar key = text.front();
     const QChar typed = key;

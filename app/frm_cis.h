@@ -12,14 +12,13 @@
 #include "ui_frm_cis.h"
 
 #include <QList>
-#include <QMainWindow>
 #include <QPoint>
 #include <QSize>
 #include <QStringList>
 
 class TJvDragDrop;
 
-class TForm_CIS : public QMainWindow, public Ui::Form_CIS {
+class TForm_CIS : public TForm, public Ui::Form_CIS {
     Q_OBJECT
 public:
     explicit TForm_CIS(QWidget* parent = nullptr);
@@ -51,10 +50,6 @@ public:
     // the window stays on the screen until the loop ends. An error raised by
     // the close handler leaves Close, and the window stays open.
     void Close();
-
-    // The button that Enter clicks when the focus is in a control that does
-    // not take Enter itself (btn_SEARCH).
-    QPushButton* DefaultButton() const;
 
     // One event bound to its handler.
     struct TEventBinding {
@@ -98,7 +93,6 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
 

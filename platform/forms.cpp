@@ -1,7 +1,11 @@
 #include "forms.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
@@ -160,4 +164,103 @@ void FinishWindowDefinition(QWidget* window) {
     window->setFont(defined);
     for (QWidget* control : window->findChildren<QWidget*>())
         control->setAttribute(Qt::WA_LayoutUsesWidgetRect);
+}
+
+// ---- the form ----
+
+// Enter pressed on a button of the form goes to the form's rules, never to
+// the button's own handling (which clicks on Enter whatever the modifiers).
+class TButtonEnterFilter : public QObject {
+public:
+    explicit TButtonEnterFilter(TForm* form) : QObject(form), m_form(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        m_form->clickForEnter(key);
+        return true;
+    }
+
+private:
+    TForm* m_form;
+};
+
+TForm::TForm(QWidget* parent) : QMainWindow(parent) {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this)
+            showDefault(now);
+    });
+}
+
+QPushButton* TForm::DefaultButton() const {
+    return m_defaultButton;
+}
+
+void TForm::SetDefaultButton(QPushButton* button) {
+    m_defaultButton = button && button->window() == this ? button : nullptr;
+    showDefault(focusWidget());
+}
+
+// The window's own buttons; those of the boxes it owns are the boxes'.
+QList<QPushButton*> TForm::ownButtons() const {
+    QList<QPushButton*> buttons = findChildren<QPushButton*>();
+    buttons.removeIf([this](const QPushButton* button) { return button->window() != this; });
+    return buttons;
+}
+
+void TForm::AdoptDefinedButtons() {
+    if (!m_buttonFilter)
+        m_buttonFilter = new TButtonEnterFilter(this);
+    QPushButton* defined = nullptr;
+    for (QPushButton* button : ownButtons()) {
+        if (!defined && button->isDefault())
+            defined = button;
+        button->setAutoDefault(false);
+        button->installEventFilter(m_buttonFilter);
+    }
+    SetDefaultButton(defined);
+}
+
+void TForm::showDefault(QWidget* focused) {
+    auto* focusedButton = qobject_cast<QPushButton*>(focused);
+    for (QPushButton* button : ownButtons())
+        button->setDefault(focusedButton ? button == focusedButton : button == m_defaultButton);
+}
+
+bool TForm::MenuHasKeyboard() const {
+    if (QApplication::activePopupWidget())
+        return true;
+    const QWidget* focused = QApplication::focusWidget();
+    return focused && focused->window() == this && qobject_cast<const QMenuBar*>(focused);
+}
+
+// Enter without Shift, Ctrl or Alt clicks the focused button, or the default
+// button when no button has the focus; returns whether a button was
+// clicked. An error that leaves the click's handler is shown by the
+// handler's guarded connection.
+bool TForm::clickForEnter(const QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    QPushButton* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (!button || button->window() != this)
+        button = m_defaultButton;
+    if (!button || !button->isEnabled() || !button->isVisible())
+        return false;
+    button->click();
+    return true;
+}
+
+// Enter reaches the window when the focused control leaves it to its
+// window, as line edits and lists do.
+void TForm::keyPressEvent(QKeyEvent* event) {
+    if (clickForEnter(event)) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }

@@ -1,11 +1,14 @@
 // Window helpers shared by the program's windows.
 #pragma once
 
+#include <QMainWindow>
 #include <QMargins>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <optional>
 
+class QPushButton;
 class QWidget;
 
 // What becomes of a window once its close handler has run.
@@ -79,3 +82,51 @@ bool CenterOnPrimaryScreen(QWidget* window);
 //   fills exactly the room its parent gives it (styles otherwise keep a
 //   margin of their own around some kinds of control).
 void FinishWindowDefinition(QWidget* window);
+
+// ---- the form ----
+
+// A program window (menu bar, controls, status bar) with the keyboard rules
+// of its kind:
+// - one of its buttons may be the default button, for as long as the window
+//   lives: Enter or the keypad's Enter, without Shift, Ctrl or Alt, in a
+//   control that leaves Enter to its window (a line edit, a list), clicks
+//   it;
+// - while a button of the window has the focus, Enter clicks that button
+//   instead;
+// - the button that Enter would click shows as the default one: the focused
+//   button, or the default button while no button has the focus.
+// The window keeps which button is the default and does the clicking
+// itself; a button's own default mark only shows it.
+// It adds no signal, slot or property, and has no meta-object of its own.
+class TForm : public QMainWindow {
+public:
+    explicit TForm(QWidget* parent = nullptr);
+
+    // The button that Enter clicks from a control that leaves Enter to the
+    // window; none when the window has no default button.
+    QPushButton* DefaultButton() const;
+    void SetDefaultButton(QPushButton* button);
+
+    // Whether the keys are the menu's: a drop-down is open, or the menu bar
+    // holds the keyboard (highlighted after Alt, or after its drop-down was
+    // closed with Esc). Otherwise a control of the window has them.
+    bool MenuHasKeyboard() const;
+
+protected:
+    // Takes the buttons that the window's definition has made: the one it
+    // marks as the default becomes the window's default button, and Enter
+    // on any of them follows the window's rules. Called once the definition
+    // is loaded.
+    void AdoptDefinedButtons();
+
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class TButtonEnterFilter;
+    QList<QPushButton*> ownButtons() const;
+    bool clickForEnter(const QKeyEvent* event);
+    void showDefault(QWidget* focused);
+
+    QPointer<QPushButton> m_defaultButton;
+    QObject* m_buttonFilter = nullptr;
+};

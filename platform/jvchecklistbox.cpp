@@ -156,6 +156,16 @@ public:
         return size;
     }
 
+    // A press on a line's tick box is a press on the line: the line becomes
+    // current and highlighted as on a click on its text (Shift and Ctrl
+    // included), and the tick flips when the button is let go, as before.
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        if (event->type() == QEvent::MouseButtonPress)
+            return false;
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
 private:
     TJvCheckListBox* m_list;
 };

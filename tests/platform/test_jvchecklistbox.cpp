@@ -4,6 +4,8 @@
 
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -16,6 +18,18 @@ QStringList lines(int count) {
 }
 QPoint rowCentre(TJvCheckListBox& list, int row) {
     return list.visualRect(list.model()->index(row, 0)).center();
+}
+// The middle of a line's tick box, as the list's style places it.
+QPoint tickBoxCentre(TJvCheckListBox& list, int row) {
+    QStyleOptionViewItem option;
+    option.initFrom(list.viewport());
+    option.rect = list.visualRect(list.model()->index(row, 0));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.checkState = list.Checked(row) ? Qt::Checked : Qt::Unchecked;
+    option.text = list.Item(row);
+    return list.style()
+        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list)
+        .center();
 }
 } // namespace
 
@@ -206,4 +220,34 @@ TEST(JvCheckListBox, TheUserTicksALine) {
     list.setFocus();
     QTest::keyClick(&list, Qt::Key_Space);
     EXPECT_TRUE(list.Checked(1));
+}
+
+TEST(JvCheckListBox, AClickOnATickBoxIsAClickOnItsLineThatFlipsTheTick) {
+    TJvCheckListBox list;
+    list.resize(300, 200);
+    list.SetItems(lines(5), {true, false, true, false, true});
+    list.show();
+    QSignalSpy user(&list, &TJvCheckListBox::userSelectionChanged);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowCentre(list, 3));
+
+    const struct {
+        const char* what;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+        QList<int> highlighted;
+    } clicks[] = {
+        {"a click", Qt::NoModifier, 1, {1}},
+        {"Shift and a click", Qt::ShiftModifier, 3, {1, 2, 3}},
+        {"Ctrl and a click", Qt::ControlModifier, 0, {0, 1, 2, 3}},
+    };
+    for (const auto& c : clicks) {
+        const bool ticked = list.Checked(c.row);
+        user.clear();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, c.modifiers, tickBoxCentre(list, c.row));
+        EXPECT_EQ(list.Checked(c.row), !ticked) << c.what;
+        EXPECT_EQ(list.ItemIndex(), c.row) << c.what;
+        EXPECT_EQ(list.SelectedRows(), c.highlighted) << c.what;
+        EXPECT_GE(user.count(), 1) << c.what;
+    }
+    EXPECT_TRUE(list.Checked(4)); // never clicked
 }
