@@ -47,12 +47,13 @@ bool isIniBlank(char16_t c) {
 struct TIniLine {
     enum Kind { Blank, Comment, Header, Entry, Other };
     Kind kind = Blank;
-    qsizetype start = 0;      // its first unit
-    qsizetype next = 0;       // the first unit of the next line
-    bool terminated = true;   // ends with "\n" (only the last line may not)
-    qsizetype nameStart = 0;  // the section's (Header) or the key's (Entry)
-    qsizetype nameEnd = 0;    // name, trimmed
-    qsizetype valueStart = 0; // the value's text, trimmed (Entry)
+    qsizetype start = 0;       // its first unit
+    qsizetype next = 0;        // the first unit of the next line
+    bool terminated = true;    // ends with "\n" (only the last line may not)
+    qsizetype nameStart = 0;   // the section's (Header) or the key's (Entry)
+    qsizetype nameEnd = 0;     // name, trimmed
+    qsizetype afterEquals = 0; // the unit after the "=" (Entry)
+    qsizetype valueStart = 0;  // the value's text, trimmed (Entry)
     qsizetype valueEnd = 0;
 };
 
@@ -101,6 +102,7 @@ template <typename Unit> void classifyIniLine(const Unit* text, qsizetype end, T
     }
     line.kind = TIniLine::Entry;
     trim(b, equals);
+    line.afterEquals = equals + 1;
     line.valueStart = equals + 1;
     while (line.valueStart < e && isIniBlank(at(line.valueStart)))
         ++line.valueStart;
@@ -293,9 +295,13 @@ std::optional<TIniEdit> iniEdit(const TIniText& text, const QString& section, co
     const QString valueText = iniValueText(value);
     const QString eol = iniLineEnd(text, place);
     if (place.entry) {
-        if (iniValue(text, *place.entry) == value)
+        const TIniLine& line = *place.entry;
+        if (iniValue(text, line) == value)
             return std::nullopt;
-        return TIniEdit{place.entry->valueStart, place.entry->valueEnd, valueText};
+        // An empty value takes the blanks before the old one with it: a "\r"
+        // among them would otherwise end the line as part of its line end.
+        return TIniEdit{valueText.isEmpty() ? line.afterEquals : line.valueStart, line.valueEnd,
+                        valueText};
     }
     const QString entry = key + u'=' + valueText + eol;
     if (place.sectionFound) {

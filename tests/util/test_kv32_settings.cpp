@@ -181,6 +181,8 @@ TEST_F(SettingsFile, AWriteChangesOnlyItsOwnLineAndTheSameWriteNothing) {
          "5:6:7:8", "[Outil]\nForm_CIS = 5:6:7:8  \n"},
         {"a quoted value", "[ANSM]\nCIS.TXT='/ancien'\n", "ANSM", "CIS.TXT", "/nouveau",
          "[ANSM]\nCIS.TXT=/nouveau\n"},
+        {"an empty value keeps the line end after a lone CR", "[ANSM]\nCIS.TXT =\r/a\n", "ANSM",
+         "CIS.TXT", "", "[ANSM]\nCIS.TXT =\n"},
         {"CRLF, a new key after the section's last entry",
          "[cisbrowser]\r\nForm_CIS=1:2:3:4\r\n\r\n; fin\r\n[ANSM]\r\nCIS.TXT=/a\r\n", "cisbrowser",
          "Autre", "x",
