@@ -321,25 +321,44 @@ std::optional<TIniEdit> iniEdit(const TIniText& text, const QString& section, co
     return TIniEdit{text.size(), text.size(), added};
 }
 
+// The text the file is meant to read as: its own with the change.
+QString meantText(const TIniText& text, const TIniEdit& edit) {
+    return text.text(0, edit.from) + edit.text + text.text(edit.to, text.size());
+}
+
+// Whether the bytes of a UTF-8 file with its mark are valid UTF-8 after it.
+bool isValidAfterMark(const QByteArray& bytes, const TTextFormat& format) {
+    const QByteArrayView text = QByteArrayView(bytes).sliced(format.markSize);
+    return IsAscii(text) || TextFormatOf(text) == TTextFormat{TTextEncoding::Utf8, 0};
+}
+
 // The file's bytes with the change made in its own encoding: every other
 // byte as it was. Nothing when a character of the change has no form in it,
 // or when the bytes would read as another text than the one meant (a
 // recognition of the encoding that the change turns).
-std::optional<QByteArray> editedInPlace(const TIniText& text, const TIniEdit& edit,
-                                        const QString& meant) {
-    TTextEncoding encoding = text.format().encoding;
+std::optional<QByteArray> editedInPlace(const TIniText& text, const TIniEdit& edit) {
+    TTextFormat format = text.format();
     // A file of ASCII alone reads the same in UTF-8, the program's own
     // encoding, which recognises itself again whatever the text added.
-    if (encoding == TTextEncoding::Windows1252 && text.format().markSize == 0 &&
-        IsAscii(text.bytes()))
-        encoding = TTextEncoding::Utf8;
-    const std::optional<QByteArray> added = EncodeTextAs(encoding, edit.text);
+    if (format.encoding == TTextEncoding::Windows1252 && IsAscii(text.bytes()))
+        format.encoding = TTextEncoding::Utf8;
+    const std::optional<QByteArray> added = EncodeTextAs(format.encoding, edit.text);
     if (!added)
         return std::nullopt;
     QByteArray bytes = text.bytes();
     const qsizetype from = text.byteOffset(edit.from);
     bytes.replace(from, text.byteOffset(edit.to) - from, *added);
-    if (DecodeText(bytes) != meant)
+
+    // Every byte kept reads as before, and the change as itself, as long as
+    // the encoding is recognised again (ASCII alone reads the same in any);
+    // the change stands between ASCII characters or at a line's start, where
+    // UTF-8 falls into step again. Bytes that were not valid UTF-8 after its
+    // mark may read otherwise beside the change: the whole text is compared.
+    const TTextFormat now = TextFormatOf(bytes);
+    if (now != format && !(format.markSize == 0 && now.markSize == 0 && IsAscii(bytes)))
+        return std::nullopt;
+    if (format.encoding == TTextEncoding::Utf8 && format.markSize > 0 &&
+        !isValidAfterMark(text.bytes(), format) && DecodeText(bytes) != meantText(text, edit))
         return std::nullopt;
     return bytes;
 }
@@ -372,13 +391,12 @@ std::optional<QByteArray> IniTextWithValue(const QByteArray& file, const QString
     if (!edit)
         return file;
 
-    // The text the file is meant to read as: its own with the change.
-    const QString meant = old.text(0, edit->from) + edit->text + old.text(edit->to, old.size());
-    std::optional<QByteArray> bytes = editedInPlace(old, *edit, meant);
+    std::optional<QByteArray> bytes = editedInPlace(old, *edit);
     // Where the file's single-byte encoding cannot hold it, the whole text
     // goes into UTF-8, which can: one encoding throughout, every character
     // as it was.
     if (!bytes && old.format().encoding == TTextEncoding::Windows1252) {
+        const QString meant = meantText(old, *edit);
         bytes = EncodeTextAs(TTextEncoding::Utf8, meant);
         if (bytes && DecodeText(*bytes) != meant)
             bytes.reset();
