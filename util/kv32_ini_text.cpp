@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <cstring>
+#include <type_traits>
 
 namespace kv32 {
 namespace {
@@ -36,7 +37,8 @@ namespace {
 // line its form ("\n", "\r", blanks, "[", "]", "=", ";", "#") is one unit
 // of its ASCII value in each of them, and no other character has a unit of
 // that value, so the lines are found without decoding; only names and
-// values are decoded. Each line is examined once.
+// values are decoded. Every search stays within its line, so a scan takes
+// time in proportion to the file's size, whatever its lines hold.
 
 bool isIniBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == u'\r';
@@ -60,7 +62,9 @@ struct TIniLine {
 // The units of the line [line.start, end) sorted into its kind, its name
 // and its value; every search stays within the line.
 template <typename Unit> void classifyIniLine(const Unit* text, qsizetype end, TIniLine& line) {
-    const auto at = [text](qsizetype i) { return static_cast<char16_t>(text[i]); };
+    const auto at = [text](qsizetype i) {
+        return static_cast<char16_t>(static_cast<std::make_unsigned_t<Unit>>(text[i]));
+    };
     qsizetype b = line.start;
     while (b < end && isIniBlank(at(b)))
         ++b;
