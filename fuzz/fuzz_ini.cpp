@@ -1,11 +1,13 @@
 // The settings file's write and read, with names and values of any bytes,
-// over a file of any content: a write either stores what a read gives back,
-// changing its own line or adding lines at one place and keeping every other
-// line byte for byte, or is refused and leaves the file untouched; the same
-// write again leaves the file as it is.
+// over a file of any content and encoding: a write either stores what a
+// read gives back, changing its own line or adding lines at one place and
+// keeping every other line byte for byte and the file's encoding, or is
+// refused and leaves the file untouched; the same write again leaves the
+// file as it is.
 #include "fuzz_support.h"
 #include "kv32_ini.h"
 #include "sysutils.h"
+#include "textencoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,9 +58,10 @@ bool Write(const QString& path, const QString& section, const QString& key, cons
     }
 }
 
-// The text's lines, each with its line end.
-QList<QByteArray> Lines(const QByteArray& text) {
-    QList<QByteArray> lines;
+// The text's lines, each with its line end: bytes of a file in a single-byte
+// encoding or UTF-8, or decoded text.
+template <typename Text> QList<Text> Lines(const Text& text) {
+    QList<Text> lines;
     qsizetype from = 0;
     while (from < text.size()) {
         const qsizetype newline = text.indexOf('\n', from);
@@ -69,30 +72,28 @@ QList<QByteArray> Lines(const QByteArray& text) {
     return lines;
 }
 
-QByteArray LineEnd(const QByteArray& line) {
-    return line.endsWith("\r\n") ? QByteArray("\r\n")
-           : line.endsWith('\n') ? QByteArray("\n")
-                                 : QByteArray();
+template <typename Text> qsizetype LineEndSize(const Text& line) {
+    if (line.endsWith('\n'))
+        return line.size() >= 2 && line[line.size() - 2] == '\r' ? 2 : 1;
+    return 0;
 }
 
 // A line that a write may add: a blank line before a new section, the new
 // section's heading, the key's entry.
-bool AddedLine(const QByteArray& line, const QByteArray& section, const QByteArray& key) {
-    const QByteArray text = line.left(line.size() - LineEnd(line).size());
-    return text.isEmpty() || text == '[' + section + ']' || text.startsWith(key + '=');
+template <typename Text> bool AddedLine(const Text& line, const Text& section, const Text& key) {
+    const Text text = line.left(line.size() - LineEndSize(line));
+    return text.isEmpty() || text == Text("[") + section + Text("]") ||
+           text.startsWith(key + Text("="));
 }
 
 // `after` is `before` with the key's line changed after its "=", or with
 // lines added at one place (the last line gaining the line end it lacked):
-// every other line is kept byte for byte.
-void CheckOtherLinesKept(const QByteArray& before, const QByteArray& after,
-                         const QByteArray& section, const QByteArray& key) {
-    // A byte-order mark stays, before the first line.
-    const QByteArray bom("\xEF\xBB\xBF");
-    FUZZ_CHECK(before.startsWith(bom) == after.startsWith(bom));
-    const qsizetype skip = before.startsWith(bom) ? bom.size() : 0;
-    const QList<QByteArray> a = Lines(before.mid(skip));
-    const QList<QByteArray> b = Lines(after.mid(skip));
+// every other line is kept as it was.
+template <typename Text>
+void CheckOtherLinesKept(const Text& before, const Text& after, const Text& section,
+                         const Text& key) {
+    const QList<Text> a = Lines(before);
+    const QList<Text> b = Lines(after);
     qsizetype same = 0;
     while (same < a.size() && same < b.size() && a[same] == b[same])
         ++same;
@@ -100,15 +101,16 @@ void CheckOtherLinesKept(const QByteArray& before, const QByteArray& after,
     while (sameEnd < a.size() - same && sameEnd < b.size() - same &&
            a[a.size() - 1 - sameEnd] == b[b.size() - 1 - sameEnd])
         ++sameEnd;
-    QList<QByteArray> removed = a.mid(same, a.size() - same - sameEnd);
-    QList<QByteArray> added = b.mid(same, b.size() - same - sameEnd);
+    const QList<Text> removed = a.mid(same, a.size() - same - sameEnd);
+    QList<Text> added = b.mid(same, b.size() - same - sameEnd);
     FUZZ_CHECK(removed.size() <= 1);
     if (removed.size() == 1) {
-        const QByteArray& old = removed.front();
+        const Text& old = removed.front();
         FUZZ_CHECK(!added.isEmpty());
-        const QByteArray& now = added.front();
-        const QByteArray gained = now.mid(old.size());
-        if (!old.endsWith('\n') && now.startsWith(old) && (gained == "\n" || gained == "\r\n")) {
+        const Text& now = added.front();
+        const Text gained = now.mid(old.size());
+        if (LineEndSize(old) == 0 && now.startsWith(old) && LineEndSize(gained) == gained.size() &&
+            !gained.isEmpty()) {
             // The last line gained its line end; lines follow it.
             added.removeFirst();
         } else {
@@ -117,18 +119,77 @@ void CheckOtherLinesKept(const QByteArray& before, const QByteArray& after,
             const qsizetype equals = old.indexOf('=');
             FUZZ_CHECK(equals >= 0);
             FUZZ_CHECK(now.left(equals + 1) == old.left(equals + 1));
-            FUZZ_CHECK(LineEnd(now) == LineEnd(old));
+            FUZZ_CHECK(now.right(LineEndSize(now)) == old.right(LineEndSize(old)));
             return;
         }
     }
-    for (const QByteArray& line : added)
+    for (const Text& line : added)
         FUZZ_CHECK(AddedLine(line, section, key));
+}
+
+bool IsUtf16(const TTextFormat& format) {
+    return format.encoding == TTextEncoding::Utf16LE || format.encoding == TTextEncoding::Utf16BE;
+}
+
+// A write keeps the file's encoding: its mark, UTF-16 in its byte order (a
+// last odd byte staying last), UTF-8, Windows-1252. A file of ASCII alone
+// reads the same in both UTF-8 and Windows-1252. A Windows-1252 file that
+// cannot hold the text is rewritten whole in UTF-8. The lines are compared
+// in the file's own bytes while it keeps its encoding (UTF-16 as its code
+// units), as text where it became UTF-8. The value stands in the file's
+// text as its encoding decodes it (a file of one encoding).
+void CheckWrite(const QByteArray& before, const QByteArray& after, const QString& section,
+                const QString& key, const QString& value) {
+    FUZZ_CHECK(DecodeText(after).contains(value));
+    if (before.isEmpty()) {
+        FUZZ_CHECK(TextFormatOf(after) == (TTextFormat{TTextEncoding::Utf8, 0}) || IsAscii(after));
+        CheckOtherLinesKept(before, after, section.toUtf8(), key.toUtf8());
+        return;
+    }
+    const TTextFormat was = TextFormatOf(before);
+    const TTextFormat is = TextFormatOf(after);
+    const QByteArrayView textBefore = QByteArrayView(before).sliced(was.markSize);
+    const QByteArrayView textAfter = QByteArrayView(after).sliced(is.markSize);
+    FUZZ_CHECK(before.left(was.markSize) == after.left(is.markSize));
+    if (IsUtf16(was)) {
+        FUZZ_CHECK(is == was);
+        FUZZ_CHECK(before.size() % 2 == after.size() % 2);
+        if (before.size() % 2 == 1)
+            FUZZ_CHECK(before.back() == after.back());
+        CheckOtherLinesKept(DecodeTextAs(was.encoding, textBefore),
+                            DecodeTextAs(is.encoding, textAfter), section, key);
+        return;
+    }
+    const bool wasAscii = was.encoding == TTextEncoding::Windows1252 && IsAscii(before);
+    if (was.encoding == TTextEncoding::Utf8 || wasAscii) {
+        FUZZ_CHECK(is == was || IsAscii(after) ||
+                   (wasAscii && is == TTextFormat{TTextEncoding::Utf8, 0}));
+        CheckOtherLinesKept(textBefore.toByteArray(), textAfter.toByteArray(), section.toUtf8(),
+                            key.toUtf8());
+        return;
+    }
+    // Windows-1252 with some byte beyond ASCII.
+    if (is == was) {
+        const std::optional<QByteArray> section1252 =
+            EncodeTextAs(TTextEncoding::Windows1252, section);
+        const std::optional<QByteArray> key1252 = EncodeTextAs(TTextEncoding::Windows1252, key);
+        FUZZ_CHECK(section1252 && key1252);
+        CheckOtherLinesKept(before, after, *section1252, *key1252);
+        return;
+    }
+    FUZZ_CHECK(is == (TTextFormat{TTextEncoding::Utf8, 0}));
+    CheckOtherLinesKept(DecodeText(before), DecodeText(after), section, key);
 }
 
 } // namespace
 
 // Input: a flags byte, then the lengths and bytes of a section, a key and a
 // value (UTF-8, invalid sequences included), then the file's first content.
+// Flags: 1 the file exists; 2 a value beyond what a read returns; 4 and 8
+// the content's encoding: none (its bytes as they come), UTF-16
+// little-endian or big-endian with its mark (the bytes read as UTF-8), or
+// Windows-1252 (a first comment line with "é" in that encoding, then the
+// bytes); 16 an odd last byte after UTF-16.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     TFuzzInput input(data, size);
     const std::uint8_t flags = input.Byte();
@@ -137,7 +198,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString value = QString::fromUtf8(input.Bytes(input.Byte() % 64));
     if (flags & 2)
         value = value.repeated(2100 / (value.size() + 1) + 1); // beyond what a read returns
-    const QByteArray content = input.Rest();
+    QByteArray content = input.Rest();
+    switch ((flags >> 2) & 3) {
+    case 1:
+        content = "\xFF\xFE" + *EncodeTextAs(TTextEncoding::Utf16LE, QString::fromUtf8(content));
+        break;
+    case 2:
+        content = "\xFE\xFF" + *EncodeTextAs(TTextEncoding::Utf16BE, QString::fromUtf8(content));
+        break;
+    case 3:
+        content = "; r\xE9glages\r\n" + content;
+        break;
+    }
+    if ((flags & 16) && ((flags >> 2) & 3) != 0 && ((flags >> 2) & 3) != 3)
+        content += 'x';
     const QString& path = IniPath();
     SetFile(path, flags & 1, content);
 
@@ -151,7 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!Write(path, section, key, value))
         return 0;
     const QByteArray written = FileBytes(path);
-    CheckOtherLinesKept(before, written, section.toUtf8(), key.toUtf8());
+    CheckWrite(before, written, section, key, value);
     FUZZ_CHECK(Write(path, section, key, value));
     FUZZ_CHECK(FileBytes(path) == written);
     if (probed)
@@ -165,9 +239,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (section == otherSection && key == otherKey)
         return 0;
     FUZZ_CHECK(Write(path, otherSection, otherKey, QStringLiteral("1:2:3:4")));
+    const QByteArray third = FileBytes(path);
+    CheckWrite(written, third, otherSection, otherKey, QStringLiteral("1:2:3:4"));
     FUZZ_CHECK(ReadIniString(section, key, fallback, path) == value.left(2047));
     FUZZ_CHECK(ReadIniString(otherSection, otherKey, fallback, path) == "1:2:3:4");
     FUZZ_CHECK(Write(path, section, key, QStringLiteral("second")));
+    CheckWrite(third, FileBytes(path), section, key, QStringLiteral("second"));
     FUZZ_CHECK(ReadIniString(section, key, fallback, path) == "second");
     FUZZ_CHECK(ReadIniString(otherSection, otherKey, fallback, path) == "1:2:3:4");
     if (probed)

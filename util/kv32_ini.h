@@ -55,7 +55,9 @@ QString GetIniFileName();
 // when the file, the section or the key is missing (or the file cannot be
 // read). Names are compared exactly; blanks around the key and the value are
 // not part of them, nor is a pair of double or single quotes around the
-// value. An empty iniFileName means GetIniFileName(). Raises nothing.
+// value. The file may be UTF-8 or UTF-16 with a byte-order mark, UTF-8
+// without one, or Windows-1252. An empty iniFileName means GetIniFileName().
+// Raises nothing.
 QString ReadIniString(const QString& section, const QString& key, const QString& defaultValue,
                       const QString& iniFileName = QString());
 
@@ -71,8 +73,9 @@ QString ReadIniString(const QString& section, const QString& key, const QString&
 // cannot be written (a file without write permission for anyone is
 // read-only, for root too), and for a text that a read would not give back as
 // written: a line break or NUL in any of the three texts, blanks at either
-// end of a name, "]" in a section, an empty key, "=" in a key, a key read as
-// a comment or a section.
+// end of a name, an empty key, "=" in a key, a key read as a comment or a
+// section, an unpaired surrogate outside UTF-16. The file keeps its encoding (a
+// Windows-1252 file that cannot hold the value becomes UTF-8 whole).
 void WriteIniString(const QString& section, const QString& key, const QString& value,
                     const QString& iniFileName = QString());
 

@@ -19,15 +19,20 @@ inline constexpr qsizetype kMaxIniValueLength = 2047;
 
 // The value stored under [section] key in the file's bytes, as a read
 // returns it (at most kMaxIniValueLength characters); nothing when the
-// section or the key is missing.
+// section or the key is missing. The bytes' encoding is recognised as the
+// CIS file's is (TextFormatOf, textencoding.h).
 std::optional<QString> IniTextValue(const QByteArray& file, const QString& section,
                                     const QString& key);
 
 // The file's bytes with [section] key set to value: the key's value changed
 // on its line, or a line added after the section's last entry, or the
 // section added at the end; every other byte as it was, and the same bytes
-// when the value is stored already. Nothing when the names or the value
-// cannot be written so that a read gives them back as they are.
+// when the value is stored already. The change is written in the file's own
+// encoding, after its mark; a file of ASCII alone (or none) takes it in
+// UTF-8. A Windows-1252 file that cannot hold it (a character beyond the
+// code page, or bytes that a later read would take for UTF-8) is given whole
+// in UTF-8, its text unchanged. Nothing when the names or the value cannot be
+// written so that a read gives them back as they are.
 std::optional<QByteArray> IniTextWithValue(const QByteArray& file, const QString& section,
                                            const QString& key, const QString& value);
 

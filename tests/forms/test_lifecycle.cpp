@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
+#include <QStringEncoder>
 #include <QTest>
 #include <QWindow>
 #include <functional>
@@ -380,6 +381,87 @@ TEST_F(Lifecycle, ASettingsFileTheUserMayWriteIsSavedThoughItsFolderTakesNoNewFi
     EXPECT_EQ(fileIdentity(folder.IniPath()), before);
 }
 #endif
+
+// A program copied under a name holding "]" (as browsers name a second
+// download): Esc twice closes the window, its place stored under that name
+// and given back at the next start.
+TEST_F(Lifecycle, AProgramNamedWithABracketClosesOnEscAndKeepsItsPlace) {
+    SetAppPathForTesting(folder.Path() + QStringLiteral("/cisbrowser[1]"));
+    const QString ini = folder.Path() + QStringLiteral("/cisbrowser[1].INI");
+    const QString path = folder.Write(QStringLiteral("cis.txt"), kTwoProducts);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "second start");
+        ResetApplicationTerminated();
+        create();
+        EXPECT_EQ(form->Base.Count(), 2);
+        showWindow();
+        if (start == 1) {
+            EXPECT_EQ(form->frameGeometry().size(), QSize(650, 430));
+        }
+        form->resize(650 - (form->frameGeometry().width() - form->width()),
+                     430 - (form->frameGeometry().height() - form->height()));
+        QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+        QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+        EXPECT_EQ(boxTexts(), QStringList());
+        EXPECT_TRUE(ApplicationTerminated());
+        EXPECT_TRUE(ReadIniString(QStringLiteral("cisbrowser[1]"), QStringLiteral("Form_CIS"),
+                                  QString(), ini)
+                        .endsWith(QStringLiteral(":650:430")));
+        EXPECT_EQ(ReadIniString(QStringLiteral("ANSM"), QStringLiteral("CIS.TXT"), QString(), ini),
+                  path);
+        form.reset();
+    }
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("[cisbrowser[1]]\nForm_CIS="));
+}
+
+// A settings file saved by an editor in UTF-16 or Windows-1252, its base's
+// path holding an accent: the base opens at the stored size, and the close
+// writes the file in its encoding, mark and line ends as they were.
+TEST_F(Lifecycle, ASettingsFileInAnotherEncodingOpensTheBaseAndKeepsItsEncoding) {
+    ASSERT_TRUE(QDir(folder.Path()).mkdir(QStringLiteral("Données")));
+    const QString path = folder.Write(QStringLiteral("Données/cis.txt"), kTwoProducts);
+    const struct {
+        const char* what;
+        QStringEncoder::Encoding encoding; // System: Windows-1252, Latin-1 text
+    } cases[] = {
+        {"UTF-16 little-endian", QStringEncoder::Utf16LE},
+        {"UTF-16 big-endian", QStringEncoder::Utf16BE},
+        {"Windows-1252", QStringEncoder::Latin1},
+    };
+    const auto encoded = [](QStringEncoder::Encoding encoding, const QString& text) {
+        QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+        return QByteArray(encoder(text));
+    };
+    const auto settings = [&](const QString& geometry) {
+        return QStringLiteral("; réglages\r\n[cisbrowser]\r\nForm_CIS=%1\r\n\r\n[ANSM]\r\n"
+                              "CIS.TXT=%2\r\n")
+            .arg(geometry, path);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetApplicationTerminated();
+        CisFilePath.clear();
+        folder.Write(QStringLiteral("cisbrowser.INI"),
+                     encoded(c.encoding, settings(QStringLiteral("100:50:640:420"))));
+        create();
+        EXPECT_EQ(CisFilePath, path);
+        EXPECT_EQ(form->Base.Count(), 2);
+        showWindow();
+        EXPECT_EQ(form->frameGeometry().size(), QSize(640, 420));
+        QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+        QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+        EXPECT_EQ(boxTexts(), QStringList());
+        EXPECT_TRUE(ApplicationTerminated());
+        const QPoint centred = centredPlace(QSize(640, 420));
+        EXPECT_EQ(
+            folder.IniBytes(),
+            encoded(c.encoding,
+                    settings(QStringLiteral("%1:%2:640:420").arg(centred.x()).arg(centred.y()))));
+        form.reset();
+    }
+}
 
 // A person's click on "&Fermer" and Enter on it: the error is shown at the
 // handler and goes no further than the click, whatever delivers it.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -180,6 +181,8 @@ TEST_F(SettingsFile, AWriteChangesOnlyItsOwnLineAndTheSameWriteNothing) {
          "5:6:7:8", "[Outil]\nForm_CIS = 5:6:7:8  \n"},
         {"a quoted value", "[ANSM]\nCIS.TXT='/ancien'\n", "ANSM", "CIS.TXT", "/nouveau",
          "[ANSM]\nCIS.TXT=/nouveau\n"},
+        {"an empty value keeps the line end after a lone CR", "[ANSM]\nCIS.TXT =\r/a\n", "ANSM",
+         "CIS.TXT", "", "[ANSM]\nCIS.TXT =\n"},
         {"CRLF, a new key after the section's last entry",
          "[cisbrowser]\r\nForm_CIS=1:2:3:4\r\n\r\n; fin\r\n[ANSM]\r\nCIS.TXT=/a\r\n", "cisbrowser",
          "Autre", "x",
@@ -312,7 +315,6 @@ TEST_F(SettingsFile, ATextThatWouldNotReadBackIsRefused) {
         {"ANSM", " CIS.TXT", "v"}, // blanks around a name
         {"ANSM\t", "CIS.TXT", "v"},
         {"ANSM", "CIS=TXT", "v"},  // "=" in a key
-        {"AN]SM", "CIS.TXT", "v"}, // "]" in a section
         {"ANSM", ";CIS.TXT", "v"}, // a key read as a comment or a section
         {"ANSM", "#CIS.TXT", "v"},
         {"ANSM", "[CIS.TXT", "v"},
@@ -330,6 +332,203 @@ TEST_F(SettingsFile, ATextThatWouldNotReadBackIsRefused) {
             EXPECT_EQ(e.Message(), QStringLiteral("Impossible d'écrire dans ") + ini);
         }
     }
+    EXPECT_EQ(readBytes(ini), kExisting);
+}
+
+// A heading's name runs to the last "]" of its line, so a section name may
+// hold "]" anywhere: a program copied as "cisbrowser[1]" keeps its window's
+// place under that name.
+TEST_F(SettingsFile, ASectionNameHoldingABracketIsWrittenAndReadBack) {
+    const char* names[] = {"cisbrowser[1]", "AN]SM", "]", "[", "[x]", "a]b]c", "]]"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const QString section = QString::fromUtf8(name);
+        writeBytes(ini, kExisting);
+        WriteIniString(section, "Form_CIS", "1:2:3:4", ini);
+        EXPECT_EQ(readBytes(ini), kExisting + "\n[" + name + "]\nForm_CIS=1:2:3:4\n");
+        WriteIniString(section, "Form_CIS", "5:6:7:8", ini);
+        WriteIniString(section, "Autre", "x", ini);
+        EXPECT_EQ(readBytes(ini), kExisting + "\n[" + name + "]\nForm_CIS=5:6:7:8\nAutre=x\n");
+        EXPECT_EQ(ReadIniString(section, "Form_CIS", "<défaut>", ini), QStringLiteral("5:6:7:8"));
+        EXPECT_EQ(ReadIniString("ANSM", "CIS.TXT", "<défaut>", ini),
+                  QStringLiteral("/data/ancien.txt"));
+    }
+
+    // The program itself under such a name: its own settings file.
+    SetAppPathForTesting(dir.filePath(QStringLiteral("cisbrowser[1]")));
+    ASSERT_EQ(GetAppName(), QStringLiteral("cisbrowser[1]"));
+    WriteIniString(GetAppName(), "Form_CIS", "100:50:700:480");
+    WriteIniString("ANSM", "CIS.TXT", "/data/cis.txt");
+    EXPECT_EQ(
+        readBytes(dir.filePath(QStringLiteral("cisbrowser[1].INI"))),
+        QByteArray("[cisbrowser[1]]\nForm_CIS=100:50:700:480\n\n[ANSM]\nCIS.TXT=/data/cis.txt\n"));
+    EXPECT_EQ(ReadIniString(GetAppName(), "Form_CIS", "<défaut>"),
+              QStringLiteral("100:50:700:480"));
+}
+
+namespace {
+
+// The encodings a settings file may come in, as editors save it.
+enum class TIniEncoding { Utf8, Utf8Mark, Utf16LE, Utf16BE, Windows1252 };
+
+const struct {
+    TIniEncoding encoding;
+    const char* name;
+} kIniEncodings[] = {
+    {TIniEncoding::Utf8, "UTF-8"},
+    {TIniEncoding::Utf8Mark, "UTF-8 with its mark"},
+    {TIniEncoding::Utf16LE, "UTF-16 little-endian with its mark"},
+    {TIniEncoding::Utf16BE, "UTF-16 big-endian with its mark"},
+    {TIniEncoding::Windows1252, "Windows-1252"},
+};
+
+// The text's bytes in the encoding; Windows-1252 is given Latin-1 text only.
+QByteArray encoded(TIniEncoding encoding, const QString& text) {
+    switch (encoding) {
+    case TIniEncoding::Utf8:
+        return text.toUtf8();
+    case TIniEncoding::Utf8Mark:
+        return "\xEF\xBB\xBF" + text.toUtf8();
+    case TIniEncoding::Utf16LE:
+        return QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(text);
+    case TIniEncoding::Utf16BE:
+        return QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(text);
+    case TIniEncoding::Windows1252:
+        return text.toLatin1();
+    }
+    return {};
+}
+
+const QString kEncodedBefore = QStringLiteral("; Réglages de l'outil\r\n"
+                                              "[cisbrowser]\r\n"
+                                              "Form_CIS=100:50:700:480\r\n"
+                                              "\r\n"
+                                              "[ANSM]\r\n"
+                                              "CIS.TXT=C:\\Données\\cis.txt\r\n"
+                                              "notes libres\r\n");
+
+} // namespace
+
+// A file saved in another encoding by an editor of another system reads as
+// its text: its encoding is recognised as the CIS file's is.
+TEST_F(SettingsFile, AFileInEachEncodingReadsAsItsText) {
+    for (const auto& e : kIniEncodings) {
+        SCOPED_TRACE(e.name);
+        writeBytes(ini, encoded(e.encoding, kEncodedBefore));
+        EXPECT_EQ(ReadIniString("ANSM", "CIS.TXT", "<défaut>", ini),
+                  QStringLiteral("C:\\Données\\cis.txt"));
+        EXPECT_EQ(ReadIniString("cisbrowser", "Form_CIS", "<défaut>", ini),
+                  QStringLiteral("100:50:700:480"));
+        EXPECT_EQ(ReadIniString("ANSM", "notes libres", "<défaut>", ini),
+                  QStringLiteral("<défaut>"));
+    }
+}
+
+// A write keeps the file in its encoding, with its mark and its line ends:
+// the changed value, a new key and a new section are written as the rest.
+TEST_F(SettingsFile, AWriteKeepsTheFilesEncodingMarkAndLineEnds) {
+    const QString after = QStringLiteral("; Réglages de l'outil\r\n"
+                                         "[cisbrowser]\r\n"
+                                         "Form_CIS=1:2:3:4\r\n"
+                                         "Écran=à côté\r\n"
+                                         "\r\n"
+                                         "[ANSM]\r\n"
+                                         "CIS.TXT=D:\\Été\\cis.txt\r\n"
+                                         "notes libres\r\n"
+                                         "\r\n"
+                                         "[Réglé]\r\n"
+                                         "clé=\" été \"\r\n");
+    for (const auto& e : kIniEncodings) {
+        SCOPED_TRACE(e.name);
+        writeBytes(ini, encoded(e.encoding, kEncodedBefore));
+        for (int round = 0; round < 2; ++round) {
+            WriteIniString("cisbrowser", "Form_CIS", "1:2:3:4", ini);
+            WriteIniString("ANSM", "CIS.TXT", "D:\\Été\\cis.txt", ini);
+            WriteIniString("cisbrowser", "Écran", "à côté", ini);
+            WriteIniString("Réglé", "clé", " été ", ini);
+            EXPECT_EQ(readBytes(ini), encoded(e.encoding, after)) << "round " << round;
+        }
+        EXPECT_EQ(ReadIniString("ANSM", "CIS.TXT", "<défaut>", ini),
+                  QStringLiteral("D:\\Été\\cis.txt"));
+        EXPECT_EQ(ReadIniString("cisbrowser", "Écran", "<défaut>", ini), QStringLiteral("à côté"));
+        EXPECT_EQ(ReadIniString("Réglé", "clé", "<défaut>", ini), QStringLiteral(" été "));
+    }
+}
+
+// A file in a single-byte encoding keeps it while it can hold the text, and
+// is otherwise rewritten whole in UTF-8 with the same text: never a file of
+// two encodings, never a character replaced. A later read must recognise the
+// encoding again, which decides the form of a file that was all ASCII.
+TEST_F(SettingsFile, AWindows1252FileKeepsItsEncodingOrBecomesUtf8Whole) {
+    const struct {
+        const char* what;
+        QByteArray before;
+        const char* value; // of [ANSM] CIS.TXT, UTF-8
+        QByteArray after;
+        const char* other; // [] Autre before and after (UTF-8), if any
+    } cases[] = {
+        {"a value Windows-1252 holds", "; R\xE9glages\r\n[ANSM]\r\nCIS.TXT=C:\\a.txt\r\n",
+         "C:\\\xE2\x82\xAC\xC5\x93uvre\\\xC3\xA9t\xC3\xA9.txt",
+         "; R\xE9glages\r\n[ANSM]\r\nCIS.TXT=C:\\\x80\x9Cuvre\\\xE9t\xE9.txt\r\n", nullptr},
+        {"a character beyond Windows-1252", "Autre=\xE9t\xE9\r\n[ANSM]\r\nCIS.TXT=C:\\a.txt\r\n",
+         "C:\\\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "Autre=\xC3\xA9t\xC3\xA9\r\n[ANSM]\r\nCIS.TXT=C:\\\xC5\x81\xC3\xB3"
+         "d\xC5\xBA\r\n",
+         "\xC3\xA9t\xC3\xA9"},
+        {"an ASCII file takes an accent in UTF-8", "[ANSM]\r\nCIS.TXT=C:\\a.txt\r\n",
+         "C:\\Donn\xC3\xA9"
+         "es",
+         "[ANSM]\r\nCIS.TXT=C:\\Donn\xC3\xA9"
+         "es\r\n",
+         nullptr},
+        {"an ASCII file and a value whose Windows-1252 bytes read as UTF-8",
+         "[ANSM]\r\nCIS.TXT=C:\\a.txt\r\n", "C:\\\xC3\x83\xC2\xA9",
+         "[ANSM]\r\nCIS.TXT=C:\\\xC3\x83\xC2\xA9\r\n", nullptr},
+        {"the new value would make the file read as UTF-8", "[ANSM]\r\nCIS.TXT=C:\\\xE9\r\n",
+         "C:\\\xC3\x83\xC2\xA9", "[ANSM]\r\nCIS.TXT=C:\\\xC3\x83\xC2\xA9\r\n", nullptr},
+        {"the value replaced would leave the rest reading as UTF-8",
+         "Autre=\xC3\xA9\r\n[ANSM]\r\nCIS.TXT=C:\\\xE9\r\n", "C:\\x",
+         "Autre=\xC3\x83\xC2\xA9\r\n[ANSM]\r\nCIS.TXT=C:\\x\r\n", "\xC3\x83\xC2\xA9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString value = QString::fromUtf8(c.value);
+        writeBytes(ini, c.before);
+        if (c.other) {
+            EXPECT_EQ(ReadIniString("", "Autre", "<défaut>", ini), QString::fromUtf8(c.other));
+        }
+        WriteIniString("ANSM", "CIS.TXT", value, ini);
+        EXPECT_EQ(readBytes(ini), c.after);
+        EXPECT_EQ(ReadIniString("ANSM", "CIS.TXT", "<défaut>", ini), value);
+        if (c.other) {
+            EXPECT_EQ(ReadIniString("", "Autre", "<défaut>", ini), QString::fromUtf8(c.other));
+        }
+        WriteIniString("ANSM", "CIS.TXT", value, ini);
+        EXPECT_EQ(readBytes(ini), c.after);
+    }
+}
+
+// UTF-16 holds every value, a character beyond the first plane included;
+// a last odd byte, which a read leaves out, stays last.
+TEST_F(SettingsFile, AUtf16FileHoldsAnyValueAndKeepsAnOddLastByte) {
+    const QString music = QString::fromUtf8("C:\\\xF0\x9D\x84\x9E\\cis.txt");
+    for (TIniEncoding encoding : {TIniEncoding::Utf16LE, TIniEncoding::Utf16BE}) {
+        SCOPED_TRACE(encoding == TIniEncoding::Utf16LE ? "little-endian" : "big-endian");
+        writeBytes(ini, encoded(encoding, QStringLiteral("[ANSM]\r\nCIS.TXT=C:\\a.txt\r\n")) + "x");
+        WriteIniString("ANSM", "CIS.TXT", music, ini);
+        WriteIniString("Outil", "Form_CIS", "1:2:3:4", ini);
+        EXPECT_EQ(readBytes(ini), encoded(encoding, "[ANSM]\r\nCIS.TXT=" + music +
+                                                        "\r\n\r\n[Outil]\r\nForm_CIS=1:2:3:4\r\n") +
+                                      "x");
+        EXPECT_EQ(ReadIniString("ANSM", "CIS.TXT", "<défaut>", ini), music);
+    }
+}
+
+// A character that has no form in UTF-8 is refused, the file untouched.
+TEST_F(SettingsFile, AnUnpairedSurrogateIsRefusedInUtf8) {
+    writeBytes(ini, kExisting);
+    expectWriteRefused(ini, QStringLiteral("C:\\") + QChar(0xD834) + QStringLiteral("\\cis.txt"));
     EXPECT_EQ(readBytes(ini), kExisting);
 }
 
