@@ -127,6 +127,26 @@ bool sameNameIgnoringAsciiCase(const QString& a, const QString& b) {
     return true;
 }
 
+// Whether `path` names the running program or its settings file: the same
+// file (a link, a hard link), or the same name in the program's folder but
+// for the case of the letters A to Z, which is the same file where names
+// ignore case and which the folder's lookup takes for it elsewhere.
+bool isProgramsOwnFile(const QString& path) {
+    const QFileInfo target(path);
+    for (const QString& own : {AppExePath(), GetIniFileName()}) {
+        if (own.isEmpty())
+            continue;
+        const QFileInfo ownInfo(own);
+        if (ownInfo.exists() && target.exists() && kv32::SameFile(path, own))
+            return true;
+        if (sameNameIgnoringAsciiCase(target.fileName(), ownInfo.fileName()) &&
+            (target.absolutePath() == ownInfo.absolutePath() ||
+             kv32::SameFile(target.absolutePath(), ownInfo.absolutePath())))
+            return true;
+    }
+    return false;
+}
+
 // "*" any run of characters, "?" one character, everything else literal.
 QRegularExpression wildcardExpression(const QString& pattern) {
     QString expression;
@@ -424,6 +444,9 @@ bool FileCopy(const QString& source, const QString& target) {
     const QFileInfo from(source);
     const QFileInfo to(target);
     if (!from.exists() || from.isDir() || to.isDir())
+        return false;
+    // The running program and its settings file are never replaced.
+    if (isProgramsOwnFile(target))
         return false;
     if (to.exists() && (kv32::SameFile(source, target) || !kv32::IsWritableFile(target)))
         return false;

@@ -143,6 +143,9 @@ QString FormatAddress(const QString& pattern, const QString& value);
 // folder, the target is a folder or read-only (no write permission for
 // anyone counts as read-only for root too), or both name the same file;
 // false, with an existing target as it was, when the copy fails on the way.
+// The running program and its settings file are never a copy's target: a
+// target that is either (a link or a second name of it, or its name in the
+// program's folder spelt otherwise) gives false with nothing touched.
 bool FileCopy(const QString& source, const QString& target);
 
 // The file of `folder` (ending with the path delimiter) named `name` but for
