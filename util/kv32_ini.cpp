@@ -260,13 +260,10 @@ QString ReadIniString(const QString& section, const QString& key, const QString&
     const QString fileName = iniFileName.isEmpty() ? GetIniFileName() : iniFileName;
     if (fileName.isEmpty())
         return defaultValue;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> data = kv32::ReadFileContent(fileName);
+    if (!data)
         return defaultValue;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return defaultValue;
-    return kv32::IniTextValue(data, section, key).value_or(defaultValue);
+    return kv32::IniTextValue(*data, section, key).value_or(defaultValue);
 }
 
 void WriteIniString(const QString& section, const QString& key, const QString& value,
@@ -274,28 +271,16 @@ void WriteIniString(const QString& section, const QString& key, const QString& v
     const QString fileName = iniFileName.isEmpty() ? GetIniFileName() : iniFileName;
     if (fileName.isEmpty())
         throwCannotWrite(fileName);
-    QByteArray old;
-    const bool exists = QFileInfo::exists(fileName);
-    if (exists) {
-        if (!kv32::IsWritableFile(fileName))
-            throwCannotWrite(fileName);
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throwCannotWrite(fileName);
-        old = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throwCannotWrite(fileName);
-    }
-
-    const std::optional<QByteArray> text = kv32::IniTextWithValue(old, section, key, value);
-    if (!text)
-        throwCannotWrite(fileName);
-    if (exists && *text == old)
-        return; // stored already: the file stays as it is
-
-    // Replaced at once through a temporary file beside it where the folder
-    // allows, written in place otherwise; a failed write leaves it as it was.
-    if (!kv32::ReplaceFileContent(fileName, *text, QDateTime()))
+    // The file is read and changed under one lock, so that programs writing
+    // it at the same moment each change a whole file. It is replaced at once
+    // through a temporary file beside it where the folder allows, written in
+    // place otherwise; a failed write leaves it as it was, and a value stored
+    // already leaves it untouched.
+    const kv32::TChangeResult result = kv32::ChangeFileContent(
+        fileName,
+        [&](const QByteArray& old) { return kv32::IniTextWithValue(old, section, key, value); },
+        QDateTime());
+    if (result != kv32::TChangeResult::Written && result != kv32::TChangeResult::Kept)
         throwCannotWrite(fileName);
 }
 
