@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -47,7 +48,8 @@ QByteArray wholeFile(const QString& geometry, const QString& path) {
 // geometry and the CIS file's path into one settings file, which they write
 // in place (its folder takes no new file): every write sees and leaves a
 // whole file, which ends with each value from one writer or another and
-// nothing else.
+// nothing else. A copy starting meanwhile reads a value of one of them, or
+// the one before.
 TEST(SeveralWriters, WritingInPlaceAtOnceLeavesAWholeFile) {
     constexpr int kWriters = 4;
     constexpr int kWritesEach = 3;
@@ -66,6 +68,14 @@ TEST(SeveralWriters, WritingInPlaceAtOnceLeavesAWholeFile) {
     for (int g = 0; g < kWriters; ++g)
         for (int p = 0; p < kWriters; ++p)
             whole << wholeFile(geometryOf(g), pathOf(p));
+
+    QStringList geometries{QStringLiteral("0:0:0:0")}, paths{QStringLiteral("/data/cis.txt")};
+    for (int i = 0; i < kWriters; ++i) {
+        geometries << geometryOf(i);
+        paths << pathOf(i);
+    }
+    // Reads that gave anything else, in all.
+    int brokenReads = 0;
 
     int broken = 0, failedWriters = 0;
     QByteArray firstBroken;
@@ -91,10 +101,27 @@ TEST(SeveralWriters, WritingInPlaceAtOnceLeavesAWholeFile) {
                 return 0;
             });
         }
+        const pid_t reader = startChild([&]() {
+            close(gate[1]);
+            if (!becomeNobodyForGood())
+                return 255;
+            char go;
+            if (read(gate[0], &go, 1) != 0)
+                return 255;
+            int wrong = 0;
+            for (int n = 0; n < 10 * kWriters * kWritesEach; ++n) {
+                wrong += !geometries.contains(ReadIniString(
+                    QStringLiteral("cisbrowser"), QStringLiteral("Form_CIS"), QString(), ini));
+                wrong += !paths.contains(ReadIniString(QStringLiteral("ANSM"),
+                                                       QStringLiteral("CIS.TXT"), QString(), ini));
+            }
+            return std::min(wrong, 254);
+        });
         close(gate[0]);
         close(gate[1]);
         for (const pid_t writer : writers)
             failedWriters += awaitChild(writer) != 0;
+        brokenReads += awaitChild(reader);
         const QByteArray after = readBytes(ini);
         if (!whole.contains(after)) {
             ++broken;
@@ -104,6 +131,7 @@ TEST(SeveralWriters, WritingInPlaceAtOnceLeavesAWholeFile) {
     }
     setMode(dir.path(), 0700);
     EXPECT_EQ(failedWriters, 0);
+    EXPECT_EQ(brokenReads, 0);
     EXPECT_EQ(broken, 0) << "rounds of " << rounds << " that left a broken file; the first:\n"
                          << firstBroken.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
