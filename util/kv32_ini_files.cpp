@@ -406,11 +406,16 @@ TChangeResult ChangeFileContent(const QString& path, const TNewContent& newConte
         const QString target = info.canonicalFilePath();
         if (target.isEmpty())
             return TChangeResult::Failed;
-        const TFd fd(openFile(target, O_RDWR));
+        // A file that may be replaced but not opened for writing (a program
+        // running from it) is not written in place.
+        TFd fd(openFile(target, O_RDWR));
+        const bool openForWriting = fd.get() >= 0;
+        if (!openForWriting)
+            fd.reset(openFile(target, O_RDONLY));
         if (fd.get() < 0 || !lockFile(fd.get(), LOCK_EX))
             return TChangeResult::Failed;
-        struct stat locked {
-        }, named{};
+        struct stat locked {};
+        struct stat named {};
         if (::fstat(fd.get(), &locked) != 0)
             return TChangeResult::Failed;
         if (::stat(QFile::encodeName(target).constData(), &named) != 0 ||
@@ -441,8 +446,9 @@ TChangeResult ChangeFileContent(const QString& path, const TNewContent& newConte
                 break;
             }
         }
-        return writeInPlace(fd.get(), old, *bytes, lastWrite) ? TChangeResult::Written
-                                                              : TChangeResult::Failed;
+        return openForWriting && writeInPlace(fd.get(), old, *bytes, lastWrite)
+                   ? TChangeResult::Written
+                   : TChangeResult::Failed;
     }
     return TChangeResult::Failed;
 #else

@@ -52,7 +52,8 @@ bool IsWritableFile(const QString& path);
 std::optional<QByteArray> ReadFileContent(const QString& path);
 
 // What a file's new content is, given its present one (empty for a file
-// that does not exist yet); nothing when the change cannot be made.
+// that does not exist yet); nothing when the change cannot be made. It runs
+// while the file is locked, and must not open the file itself.
 using TNewContent = std::function<std::optional<QByteArray>(const QByteArray& old)>;
 
 enum class TChangeResult {
