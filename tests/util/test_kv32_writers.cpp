@@ -56,6 +56,8 @@ TEST(SeveralWriters, WritingInPlaceAtOnceLeavesAWholeFile) {
     const int rounds = qEnvironmentVariableIsSet("CIS_WRITER_ROUNDS")
                            ? qEnvironmentVariableIntValue("CIS_WRITER_ROUNDS")
                            : 40;
+    if (runInChild([] { return becomeNobodyForGood() ? 0 : 1; }) != 0)
+        GTEST_SKIP() << "cannot act as an ordinary user";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString ini = dir.filePath(QStringLiteral("cisbrowser.INI"));
@@ -294,7 +296,8 @@ TEST_F(KeptIdentity, AReplacedFileKeepsItsAccessListAndAttributes) {
                 // it by its list.
                 writeBytes(target, kOld);
                 ObeyFileModes asUser;
-                ASSERT_TRUE(asUser.ok());
+                if (!asUser.ok())
+                    GTEST_SKIP() << "cannot act as an ordinary user";
                 EXPECT_TRUE(writer.write(target, source));
             }
             EXPECT_EQ(readBytes(target), kNew);
@@ -321,7 +324,8 @@ TEST_F(KeptIdentity, AnAttributeThatCannotBeGivenMakesTheWriteInPlace) {
         const FileIdentity before = fileIdentity(target);
         {
             ObeyFileModes asUser;
-            ASSERT_TRUE(asUser.ok());
+            if (!asUser.ok())
+                GTEST_SKIP() << "cannot act as an ordinary user";
             EXPECT_TRUE(writer.write(target, source));
         }
         EXPECT_EQ(readBytes(target), kNew);
