@@ -9,6 +9,7 @@ CIS_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool openbox x11-utils
+  acl
   fonts-dejavu-core
 )
 

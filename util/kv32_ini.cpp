@@ -127,6 +127,26 @@ bool sameNameIgnoringAsciiCase(const QString& a, const QString& b) {
     return true;
 }
 
+// Whether `path` names the running program or its settings file: the same
+// file (a link, a hard link), or the same name in the program's folder but
+// for the case of the letters A to Z, which is the same file where names
+// ignore case and which the folder's lookup takes for it elsewhere.
+bool isProgramsOwnFile(const QString& path) {
+    const QFileInfo target(path);
+    for (const QString& own : {AppExePath(), GetIniFileName()}) {
+        if (own.isEmpty())
+            continue;
+        const QFileInfo ownInfo(own);
+        if (ownInfo.exists() && target.exists() && kv32::SameFile(path, own))
+            return true;
+        if (sameNameIgnoringAsciiCase(target.fileName(), ownInfo.fileName()) &&
+            (target.absolutePath() == ownInfo.absolutePath() ||
+             kv32::SameFile(target.absolutePath(), ownInfo.absolutePath())))
+            return true;
+    }
+    return false;
+}
+
 // "*" any run of characters, "?" one character, everything else literal.
 QRegularExpression wildcardExpression(const QString& pattern) {
     QString expression;
@@ -240,13 +260,10 @@ QString ReadIniString(const QString& section, const QString& key, const QString&
     const QString fileName = iniFileName.isEmpty() ? GetIniFileName() : iniFileName;
     if (fileName.isEmpty())
         return defaultValue;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> data = kv32::ReadFileContent(fileName);
+    if (!data)
         return defaultValue;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return defaultValue;
-    return kv32::IniTextValue(data, section, key).value_or(defaultValue);
+    return kv32::IniTextValue(*data, section, key).value_or(defaultValue);
 }
 
 void WriteIniString(const QString& section, const QString& key, const QString& value,
@@ -254,28 +271,16 @@ void WriteIniString(const QString& section, const QString& key, const QString& v
     const QString fileName = iniFileName.isEmpty() ? GetIniFileName() : iniFileName;
     if (fileName.isEmpty())
         throwCannotWrite(fileName);
-    QByteArray old;
-    const bool exists = QFileInfo::exists(fileName);
-    if (exists) {
-        if (!kv32::IsWritableFile(fileName))
-            throwCannotWrite(fileName);
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throwCannotWrite(fileName);
-        old = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throwCannotWrite(fileName);
-    }
-
-    const std::optional<QByteArray> text = kv32::IniTextWithValue(old, section, key, value);
-    if (!text)
-        throwCannotWrite(fileName);
-    if (exists && *text == old)
-        return; // stored already: the file stays as it is
-
-    // Replaced at once through a temporary file beside it where the folder
-    // allows, written in place otherwise; a failed write leaves it as it was.
-    if (!kv32::ReplaceFileContent(fileName, *text, QDateTime()))
+    // The file is read and changed under one lock, so that programs writing
+    // it at the same moment each change a whole file. It is replaced at once
+    // through a temporary file beside it where the folder allows, written in
+    // place otherwise; a failed write leaves it as it was, and a value stored
+    // already leaves it untouched.
+    const kv32::TChangeResult result = kv32::ChangeFileContent(
+        fileName,
+        [&](const QByteArray& old) { return kv32::IniTextWithValue(old, section, key, value); },
+        QDateTime());
+    if (result != kv32::TChangeResult::Written && result != kv32::TChangeResult::Kept)
         throwCannotWrite(fileName);
 }
 
@@ -424,6 +429,9 @@ bool FileCopy(const QString& source, const QString& target) {
     const QFileInfo from(source);
     const QFileInfo to(target);
     if (!from.exists() || from.isDir() || to.isDir())
+        return false;
+    // The running program and its settings file are never replaced.
+    if (isProgramsOwnFile(target))
         return false;
     if (to.exists() && (kv32::SameFile(source, target) || !kv32::IsWritableFile(target)))
         return false;

@@ -66,16 +66,21 @@ QString ReadIniString(const QString& section, const QString& key, const QString&
 // end of the file; every other line stays as it was, byte for byte, and a
 // value stored already leaves the file untouched. A value with a blank at
 // either end, or between a pair of quotes, is written between double quotes,
-// so that it reads back as it is. The file keeps its owner, group and
-// permissions; it is replaced through a temporary file beside it, or written
-// in place where its folder takes no new file. Raises EIniFileException
+// so that it reads back as it is. The file keeps its encoding (a
+// Windows-1252 file that cannot hold the value becomes UTF-8 whole).
+// The file is read and written under a lock that every writer of it here
+// takes, so that programs writing it at once each change a whole file. It
+// keeps its owner, group, permissions, access list and extended attributes;
+// it is replaced through a temporary file beside it, or written in place
+// where its folder takes no new file, where the temporary file cannot be
+// given all that, where it has a second name and where it cannot be
+// replaced (a file mounted in its place). Raises EIniFileException
 // "Impossible d'écrire dans %s", the file left as it was, when the file
 // cannot be written (a file without write permission for anyone is
-// read-only, for root too), and for a text that a read would not give back as
-// written: a line break or NUL in any of the three texts, blanks at either
-// end of a name, an empty key, "=" in a key, a key read as a comment or a
-// section, an unpaired surrogate outside UTF-16. The file keeps its encoding (a
-// Windows-1252 file that cannot hold the value becomes UTF-8 whole).
+// read-only, for root too), and for a text that a read would not give back
+// as written: a line break or NUL in any of the three texts, blanks at
+// either end of a name, an empty key, "=" in a key, a key read as a comment
+// or a section, an unpaired surrogate outside UTF-16.
 void WriteIniString(const QString& section, const QString& key, const QString& value,
                     const QString& iniFileName = QString());
 
@@ -140,12 +145,16 @@ void ShellOpenFmt(const QString& pattern, const QString& value);
 QString FormatAddress(const QString& pattern, const QString& value);
 
 // Copies source over target through a temporary file in the target's folder,
-// keeping the source's last-write time; an existing target keeps its owner,
-// group and permissions, and is written in place where its folder takes no
-// new file. False, with nothing touched, when the source is missing or a
+// keeping the source's last-write time; an existing target is written as
+// WriteIniString writes the settings file (under its lock, keeping its
+// owner, group, permissions, access list and attributes, in place where it
+// must be). False, with nothing touched, when the source is missing or a
 // folder, the target is a folder or read-only (no write permission for
 // anyone counts as read-only for root too), or both name the same file;
 // false, with an existing target as it was, when the copy fails on the way.
+// The running program and its settings file are never a copy's target: a
+// target that is either (a link or a second name of it, or its name in the
+// program's folder spelt otherwise) gives false with nothing touched.
 bool FileCopy(const QString& source, const QString& target);
 
 // The file of `folder` (ending with the path delimiter) named `name` but for

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace kv32 {
@@ -50,16 +51,47 @@ bool SameFile(const QString& a, const QString& b);
 // user, root included, who may otherwise write anything.
 bool IsWritableFile(const QString& path);
 
-// Makes `bytes` the content of the file at `path`, creating it when it does
-// not exist; an existing file must be writable (IsWritableFile). Where its
-// folder takes a new file, the content goes to a temporary file beside it,
-// given the existing file's owner, group and permissions, which replaces it
-// at once: a failure leaves it as it was. Where the folder takes no new file,
-// or the temporary file cannot be given the existing one's owner (a user
-// writing a file that someone else owns), the existing file is written in
-// place. A link is followed: the file it leads to is written. `lastWrite`,
-// when valid, becomes the file's last-write time. False when nothing could
-// be written.
+// The file's content, read while no writer of ours changes it (a writer
+// that keeps the file too long is not waited for past a few seconds);
+// nothing when it cannot be read.
+std::optional<QByteArray> ReadFileContent(const QString& path);
+
+// What a file's new content is, given its present one (empty for a file
+// that does not exist yet); nothing when the change cannot be made. It runs
+// while the file is locked, and must not open the file itself.
+using TNewContent = std::function<std::optional<QByteArray>(const QByteArray& old)>;
+
+enum class TChangeResult {
+    Written, // the file holds the new content
+    Kept,    // the new content is the present one: the file is left as it is
+    Refused, // the change could not be made (newContent gave nothing)
+    Failed,  // the file could not be read or written: it is as it was
+};
+
+// Makes newContent(old) the content of the file at `path`, creating it when
+// it does not exist; an existing file must be writable (IsWritableFile). The
+// present content is read, and the new one written, under an exclusive lock
+// on the file that every writer of ours takes, so that writers one after
+// another each see and leave a whole file. A link is followed: the file it
+// leads to is written.
+// - Where its folder takes a new file, the content goes to a temporary file
+//   beside it, given the existing file's owner, group, permissions, access
+//   list and extended attributes, which replaces it at once: a failure
+//   leaves it as it was.
+// - The existing file is written in place instead where its folder takes no
+//   new file, where the temporary file cannot be given all that (a user
+//   writing a file that someone else owns, an attribute only an
+//   administrator may set), where it has a second name (a hard link), and
+//   where it cannot be replaced (a file mounted in its place). A write in
+//   place that fails on the way puts the former content back.
+// - A new file is created complete or not at all.
+// `lastWrite`, when valid, becomes the file's last-write time (a file left
+// as it is takes it too, where the user may set it).
+TChangeResult ChangeFileContent(const QString& path, const TNewContent& newContent,
+                                const QDateTime& lastWrite);
+
+// ChangeFileContent with `bytes` for any present content: true when the file
+// holds them.
 bool ReplaceFileContent(const QString& path, const QByteArray& bytes, const QDateTime& lastWrite);
 
 } // namespace kv32

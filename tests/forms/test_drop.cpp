@@ -13,7 +13,9 @@
 #include <QLocale>
 #include <QMap>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -357,6 +359,90 @@ TEST_F(Drop, TheCopysTargetAmongSpellingsOfItsName) {
         EXPECT_EQ(after, expected);
         EXPECT_EQ(CisFilePath, dropped);
     }
+}
+
+// The program and its settings file are never replaced by the copy: a file
+// dropped from elsewhere and named like either, in any spelling that the
+// folder's lookup takes for it, or a second name of the program, becomes the
+// base from where it lies; its copy fails without a word.
+TEST_F(Drop, TheProgramAndItsSettingsFileAreNeverReplaced) {
+    struct Case {
+        const char* what;
+        const char* dropped;
+        bool settingsFile; // a settings file lies beside the program
+        // The program folder's cis.txt is a second name of the program.
+        enum { None, SymbolicLink, HardLink } secondName;
+    } cases[] = {
+        {"the program's name", "cisbrowser", false, Case::None},
+        {"the program's name in capitals", "CISBROWSER", true, Case::None},
+        {"the settings file's name", "cisbrowser.INI", true, Case::None},
+        {"the settings file's name, no settings file yet", "cisbrowser.INI", false, Case::None},
+        {"the settings file's name spelt otherwise", "CisBrowser.ini", true, Case::None},
+        {"another spelling, no settings file yet", "cisbrowser.ini", false, Case::None},
+        {"a link to the program", "cis.txt", false, Case::SymbolicLink},
+        {"a hard link to the program", "cis.txt", true, Case::HardLink},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder own;
+        const QString folderPath = own.Path() + QLatin1Char('/');
+        own.Write(QStringLiteral("cisbrowser"), "\x7F"
+                                                "ELF le programme");
+        QFile::setPermissions(own.ExePath(), QFile::permissions(own.ExePath()) | QFile::ExeOwner |
+                                                 QFile::ExeGroup | QFile::ExeOther);
+        if (c.settingsFile)
+            own.Write(QStringLiteral("cisbrowser.INI"), "[ANSM]\nCIS.TXT=/data/cis.txt\n");
+        const QString secondName = folderPath + QStringLiteral("cis.txt");
+        if (c.secondName == Case::SymbolicLink) {
+            ASSERT_TRUE(QFile::link(own.ExePath(), secondName));
+        } else if (c.secondName == Case::HardLink) {
+            std::error_code error;
+            std::filesystem::create_hard_link(QFile::encodeName(own.ExePath()).toStdString(),
+                                              QFile::encodeName(secondName).toStdString(), error);
+            ASSERT_FALSE(error) << error.message();
+        }
+        QMap<QString, QByteArray> before;
+        for (const QString& name : QDir(own.Path()).entryList(QDir::Files))
+            before[name] = ReadBytes(folderPath + name);
+        const QString dropped =
+            writeElsewhere(QString::fromUtf8(c.dropped), Bytes({Aspirine, Kardegic}));
+
+        dialogs.boxes.clear();
+        dropFiles({dropped});
+        EXPECT_EQ(boxTexts(), (QStringList{Confirmation(dropped), Information(2)}));
+        EXPECT_EQ(baseLines(), (QStringList{Aspirine, Kardegic}));
+        EXPECT_EQ(CisFilePath, dropped);
+        QMap<QString, QByteArray> after;
+        for (const QString& name : QDir(own.Path()).entryList(QDir::Files))
+            after[name] = ReadBytes(folderPath + name);
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(QFileInfo(own.ExePath()).isExecutable());
+        QFile::remove(dropped);
+    }
+}
+
+// A file named like the settings file, dropped and confirmed: the close
+// writes the settings into the settings file as it was, and the next start
+// loads the dropped file from where it lies.
+TEST_F(Drop, AFileNamedLikeTheSettingsFileLeavesTheSettingsAsTheyWere) {
+    const QByteArray settings = "; les réglages\n[ANSM]\nCIS.TXT=" + startFile.toUtf8() + "\n";
+    folder.Write(QStringLiteral("cisbrowser.INI"), settings);
+    const QString dropped =
+        writeElsewhere(QStringLiteral("cisbrowser.INI"), Bytes({Aspirine, Kardegic}));
+    dropFiles({dropped});
+    EXPECT_EQ(folder.IniBytes(), settings);
+    form.Close();
+    ASSERT_TRUE(ApplicationTerminated());
+    const QByteArray stored = folder.IniBytes();
+    EXPECT_TRUE(stored.startsWith("; les réglages\n[ANSM]\nCIS.TXT=" + dropped.toUtf8() + "\n"))
+        << stored.toStdString();
+    EXPECT_FALSE(stored.contains("60001111")) << stored.toStdString();
+
+    CisFilePath.clear();
+    TForm_CIS next;
+    next.DoCreate();
+    EXPECT_EQ(CisFilePath, dropped);
+    EXPECT_EQ(next.Base.Count(), 2);
 }
 
 // A file name may end with a blank: such a path is stored so that it reads

@@ -10,13 +10,16 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 
 #include <vector>
 
 #ifndef Q_OS_WIN
+#include <cerrno>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -146,3 +149,48 @@ inline void makeReadOnly(const QString& path, bool folder) {
         read |= QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
     QFile::setPermissions(path, read);
 }
+
+#ifndef Q_OS_WIN
+// Starts `work` in a child process of its own (fork), whose exit code is
+// what `work` returns (1 when it raises); the child ends without running the
+// test program's clean-up. Gives the child's id, or -1.
+inline pid_t startChild(const std::function<int()>& work) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int code = 1;
+        try {
+            code = work();
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    return pid;
+}
+
+// Waits for the child to end; its exit code, or -1 when it did not exit.
+inline int awaitChild(pid_t pid) {
+    if (pid < 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs `work` in a child process and gives its exit code (-1 when it did not
+// exit).
+inline int runInChild(const std::function<int()>& work) {
+    return awaitChild(startChild(work));
+}
+
+// In a child process run as root: acts as nobody, in no other group, for the
+// rest of its life. True when that holds (or the process is no root).
+inline bool becomeNobodyForGood() {
+    if (geteuid() != 0)
+        return true;
+    return setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+           setresuid(kNobody, kNobody, kNobody) == 0;
+}
+#endif
