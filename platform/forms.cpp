@@ -22,6 +22,10 @@ namespace {
 // The outer size asked for while the window had no settled frame yet.
 const char* const kAskedOuterSize = "cisAskedOuterSize";
 
+// The least a window keeps inside its frame: a window of no pixel is never
+// shown.
+const QSize kLeastClientSize(1, 1);
+
 #ifdef CIS_X11_FRAME_EXTENTS
 template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
@@ -114,7 +118,7 @@ void SetOuterPosition(QWidget* window, const QPoint& topLeft) {
 void SetOuterSize(QWidget* window, const QSize& size) {
     const QMargins frame = FrameMargins(window);
     const QSize outer = size.expandedTo(QSize(0, 0));
-    window->resize(outer.shrunkBy(frame).expandedTo(QSize(0, 0)));
+    window->resize(outer.shrunkBy(frame).expandedTo(kLeastClientSize));
     window->setProperty(kAskedOuterSize, frame.isNull() ? QVariant(outer) : QVariant());
 }
 
@@ -123,8 +127,8 @@ TWindowPlacement CentredPlacement(const std::optional<QSize>& outer, const QSize
                                   const QRect& desktop) {
     const QMargins frame =
         reported ? SettledFrameMargins(*reported, screen.size()).value_or(QMargins()) : QMargins();
-    const QSize own =
-        outer ? outer->expandedTo(QSize(0, 0)).shrunkBy(frame).expandedTo(QSize(0, 0)) : client;
+    const QSize own = (outer ? outer->expandedTo(QSize(0, 0)).shrunkBy(frame) : client)
+                          .expandedTo(kLeastClientSize);
     const QSize whole = own.grownBy(frame);
     const int left = std::max(screen.left() + (screen.width() - whole.width()) / 2, desktop.left());
     const int top = std::max(screen.top() + (screen.height() - whole.height()) / 2, desktop.top());

@@ -41,7 +41,8 @@ void SetOuterPosition(QWidget* window, const QPoint& topLeft);
 // Gives the window that outer size. While the window has no settled frame
 // yet, it takes the size as its own for the moment and keeps it as the outer
 // size asked for, which CenterOnPrimaryScreen applies once the frame is
-// known.
+// known. Whatever the size asked for, the window keeps at least 1 x 1 pixel
+// inside its frame, so that it shows.
 void SetOuterSize(QWidget* window, const QSize& size);
 
 // ---- centring ----
@@ -57,9 +58,11 @@ struct TWindowPlacement {
 // size asked for, or none to keep the window's own size `client`; `reported`:
 // the frame margins the window system reports, none while the window is not
 // on the screen. Only settled margins count (SettledFrameMargins); others
-// count as no frame. The frame is centred on `screen`: left = (screen width -
-// outer width) / 2, top likewise, each raised to the left or top edge of
-// `desktop` (all screens together) when it falls short of it.
+// count as no frame. The window keeps at least 1 x 1 pixel inside the frame,
+// whatever the size asked for: a window without a pixel of its own is never
+// shown. The frame is centred on `screen`: left = (screen width - outer
+// width) / 2, top likewise, each raised to the left or top edge of `desktop`
+// (all screens together) when it falls short of it.
 TWindowPlacement CentredPlacement(const std::optional<QSize>& outer, const QSize& client,
                                   const std::optional<QMargins>& reported, const QRect& screen,
                                   const QRect& desktop);

@@ -54,9 +54,10 @@ TEST(CentredPlacement, TakesTheFrameIntoAccountOnlyOnceTheWindowManagerHasSettle
         // Larger than the screen: raised to the desktop's left and top edges.
         {"1401x1100, framed", QSize(1401, 1100), QSize(700, 480), real, QRect(0, 0, 1401, 1100),
          QRect(1, 24, 1399, 1075), true},
-        // Smaller than its own frame: nothing is left inside.
-        {"1x1, framed", QSize(1, 1), QSize(700, 480), real, QRect(639, 499, 2, 25),
-         QRect(640, 523, 0, 0), true},
+        // Smaller than its own frame: one pixel is left inside, so that the
+        // window shows.
+        {"1x1, framed", QSize(1, 1), QSize(700, 480), real, QRect(638, 499, 3, 26),
+         QRect(639, 523, 1, 1), true},
     };
     for (const Case& c : cases) {
         const TWindowPlacement placement =
@@ -112,5 +113,39 @@ TEST(SettledFrameMargins, AreNoneNegativeAndSmallBesideTheScreen) {
         if (settled) {
             EXPECT_EQ(*settled, c.reported);
         }
+    }
+}
+
+TEST(CentredPlacement, KeepsOnePixelInsideTheFrameWhateverTheSizeAskedFor) {
+    const QMargins openbox(1, 20, 1, 5);
+    const QMargins icewm(5, 24, 5, 5);
+    const QMargins none(0, 0, 0, 0);
+    struct Case {
+        QSize outer;
+        QMargins frame;
+        QSize client; // the window's own size, placed
+    } cases[] = {
+        // Sizes whose frame leaves no pixel inside: one pixel stays.
+        {QSize(300, 25), openbox, QSize(298, 1)},
+        {QSize(2, 200), openbox, QSize(1, 175)},
+        {QSize(1, 1), openbox, QSize(1, 1)},
+        {QSize(0, 0), openbox, QSize(1, 1)},
+        {QSize(-5, -5), openbox, QSize(1, 1)},
+        {QSize(302, 26), icewm, QSize(292, 1)},
+        {QSize(0, 0), none, QSize(1, 1)},
+        {QSize(0, 300), none, QSize(1, 300)},
+        // Sizes that leave a pixel or more inside are kept as asked.
+        {QSize(3, 26), openbox, QSize(1, 1)},
+        {QSize(302, 26), openbox, QSize(300, 1)},
+        {QSize(1, 1), none, QSize(1, 1)},
+        {QSize(700, 480), icewm, QSize(690, 451)},
+    };
+    for (const Case& c : cases) {
+        const TWindowPlacement placement =
+            CentredPlacement(c.outer, QSize(686, 460), c.frame, kScreen, kScreen);
+        EXPECT_EQ(placement.client.size(), c.client)
+            << c.outer.width() << "x" << c.outer.height() << " in " << c.frame.left() << "/"
+            << c.frame.top() << "/" << c.frame.right() << "/" << c.frame.bottom();
+        EXPECT_EQ(placement.frame, placement.client.marginsAdded(c.frame));
     }
 }
