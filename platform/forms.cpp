@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #if defined(CIS_HAVE_XCB) && QT_CONFIG(xcb)
+#include <QByteArray>
+#include <QHash>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdint>
 #include <cstdlib>
@@ -29,31 +31,72 @@ const QSize kLeastClientSize(1, 1);
 #ifdef CIS_X11_FRAME_EXTENTS
 template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
-// The frame extents that the X11 window manager has published for the
-// window (_NET_FRAME_EXTENTS: left, right, top, bottom); none until it has.
-std::optional<QMargins> X11FrameExtents(xcb_connection_t* connection, xcb_window_t window) {
-    static xcb_atom_t atom = XCB_ATOM_NONE;
-    if (atom == XCB_ATOM_NONE) {
-        static const char name[] = "_NET_FRAME_EXTENTS";
-        const XcbReply<xcb_intern_atom_reply_t> interned(
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name),
-                                  nullptr),
-            &std::free);
-        if (!interned)
-            return std::nullopt;
-        atom = interned->atom;
-    }
-    const XcbReply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, atom, XCB_ATOM_CARDINAL, 0, 4),
+// The X11 window of a window on the screen, and its connection.
+struct TX11Window {
+    xcb_connection_t* connection;
+    xcb_window_t window;
+};
+
+std::optional<TX11Window> X11Window(const QWidget* window) {
+    const QWindow* handle = window ? window->windowHandle() : nullptr;
+    if (!handle || !handle->handle())
+        return std::nullopt;
+    // Only the X11 platform itself: others (offscreen) may offer the
+    // interface too, without a connection of their own.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::nullopt;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return std::nullopt;
+    return TX11Window{x11->connection(), xcb_window_t(handle->winId())};
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const QByteArray& name) {
+    static QHash<QByteArray, xcb_atom_t> atoms;
+    const auto known = atoms.constFind(name);
+    if (known != atoms.constEnd())
+        return *known;
+    const XcbReply<xcb_intern_atom_reply_t> interned(
+        xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()),
             nullptr),
         &std::free);
-    if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 ||
-        xcb_get_property_value_length(reply.get()) != 4 * sizeof(std::uint32_t))
+    if (!interned)
+        return XCB_ATOM_NONE;
+    atoms.insert(name, interned->atom);
+    return interned->atom;
+}
+
+// The 32-bit values of a window's property of the given type; none when the
+// window has no such property.
+std::optional<QList<std::uint32_t>> Property32(xcb_connection_t* connection, xcb_window_t window,
+                                               const char* name, xcb_atom_t type,
+                                               std::uint32_t most) {
+    const xcb_atom_t atom = Atom(connection, name);
+    if (atom == XCB_ATOM_NONE)
         return std::nullopt;
-    const auto* extents = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    const XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, atom, type, 0, most), nullptr),
+        &std::free);
+    if (!reply || reply->type != type || reply->format != 32)
+        return std::nullopt;
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(std::uint32_t));
+    return QList<std::uint32_t>(values, values + count);
+}
+
+// The frame extents that the X11 window manager has published for the
+// window (_NET_FRAME_EXTENTS: left, right, top, bottom, in screen pixels);
+// none until it has.
+std::optional<QMargins> X11FrameExtents(const TX11Window& x11) {
+    const auto extents =
+        Property32(x11.connection, x11.window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4);
+    if (!extents || extents->size() != 4)
+        return std::nullopt;
     // Values beyond int come out negative, and count as no frame.
-    return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+    return QMargins(int(extents->at(0)), int(extents->at(2)), int(extents->at(1)),
+                    int(extents->at(3)));
 }
 #endif
 
@@ -70,12 +113,11 @@ std::optional<QMargins> ReportedFrameMargins(const QWidget* window) {
     if (!handle || !handle->handle())
         return std::nullopt;
 #ifdef CIS_X11_FRAME_EXTENTS
-    // Only the X11 platform itself: others (offscreen) may offer the
-    // interface too, without a connection of their own.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (x11 && x11->connection())
-            return X11FrameExtents(x11->connection(), xcb_window_t(handle->winId()));
+    if (const std::optional<TX11Window> x11 = X11Window(window)) {
+        const std::optional<QMargins> extents = X11FrameExtents(*x11);
+        if (!extents)
+            return std::nullopt;
+        return LogicalFrameMargins(*extents, handle->devicePixelRatio());
     }
 #endif
     return handle->frameMargins();
@@ -84,6 +126,23 @@ std::optional<QMargins> ReportedFrameMargins(const QWidget* window) {
 QSize ScreenSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size() : QSize();
+}
+
+// Gives the window its own rectangle. On a scaled screen the base of the
+// window manager's size steps is chosen first, so that the window manager
+// takes the size as it is.
+void SetClientGeometry(QWidget* window, const QRect& client) {
+    const QSize base = ScaledSizeBase(client.size(), window->devicePixelRatioF());
+    if (base.isValid()) {
+        window->setBaseSize(base);
+        // The window system's window takes the widget's base size only when
+        // it changes.
+        QWindow* handle = window->windowHandle();
+        if (handle && handle->baseSize() != base)
+            handle->setBaseSize(base);
+    }
+    if (window->geometry() != client)
+        window->setGeometry(client);
 }
 
 } // namespace
@@ -97,6 +156,41 @@ std::optional<QMargins> SettledFrameMargins(const QMargins& reported, const QSiz
         qint64(reported.top() + reported.bottom()) * 4 > screen.height())
         return std::nullopt;
     return reported;
+}
+
+QMargins LogicalFrameMargins(const QMargins& extents, qreal ratio) {
+    if (!(ratio > 0) || ratio == 1 || extents.left() < 0 || extents.top() < 0 ||
+        extents.right() < 0 || extents.bottom() < 0)
+        return extents;
+    // The first side alone, and the pair as a whole.
+    const auto pair = [ratio](int first, int second) {
+        const int whole = qRound((qreal(first) + second) / ratio);
+        const int part = std::min(qRound(first / ratio), whole);
+        return std::pair<int, int>(part, whole - part);
+    };
+    const auto [left, right] = pair(extents.left(), extents.right());
+    const auto [top, bottom] = pair(extents.top(), extents.bottom());
+    return QMargins(left, top, right, bottom);
+}
+
+QSize ScaledSizeBase(const QSize& client, qreal ratio) {
+    // Qt's step, and its rounding of a size to screen pixels.
+    const QSize step = QSize(1, 1) * ratio;
+    if (step.width() <= 1 && step.height() <= 1)
+        return QSize();
+    const QSize onScreen = client * ratio;
+    const auto base = [ratio](int size, int step) {
+        if (step <= 1)
+            return 0;
+        // The rounded ratio drifts against the ratio itself, so that a few
+        // base sizes in a row meet every remainder of the step.
+        for (int base = 0; base < 16 * step; ++base) {
+            if ((qRound(base * ratio) - size) % step == 0)
+                return base;
+        }
+        return 0;
+    };
+    return QSize(base(onScreen.width(), step.width()), base(onScreen.height(), step.height()));
 }
 
 QMargins FrameMargins(const QWidget* window) {
@@ -118,7 +212,8 @@ void SetOuterPosition(QWidget* window, const QPoint& topLeft) {
 void SetOuterSize(QWidget* window, const QSize& size) {
     const QMargins frame = FrameMargins(window);
     const QSize outer = size.expandedTo(QSize(0, 0));
-    window->resize(outer.shrunkBy(frame).expandedTo(kLeastClientSize));
+    SetClientGeometry(window, QRect(window->geometry().topLeft(),
+                                    outer.shrunkBy(frame).expandedTo(kLeastClientSize)));
     window->setProperty(kAskedOuterSize, frame.isNull() ? QVariant(outer) : QVariant());
 }
 
@@ -149,8 +244,7 @@ bool CenterOnPrimaryScreen(QWidget* window) {
     const TWindowPlacement placement =
         CentredPlacement(outer, window->size(), ReportedFrameMargins(window), screen->geometry(),
                          screen->virtualGeometry());
-    if (window->geometry() != placement.client)
-        window->setGeometry(placement.client);
+    SetClientGeometry(window, placement.client);
     if (placement.framed)
         window->setProperty(kAskedOuterSize, QVariant());
     return placement.framed;

@@ -28,6 +28,14 @@ enum TCloseAction {
 // negative, and together small beside the screen; none otherwise.
 std::optional<QMargins> SettledFrameMargins(const QMargins& reported, const QSize& screen);
 
+// A frame that the window manager gives in screen pixels, in the window's
+// own pixels: divided by the window's device pixel ratio. Each pair of
+// opposite sides is rounded as a whole (then the left or top side alone),
+// so that the window's own size and the frame together come as near as can
+// be to the outer size on the screen. Negative extents are left as they
+// are (no frame).
+QMargins LogicalFrameMargins(const QMargins& extents, qreal ratio);
+
 // The window's settled frame margins; no margins while it has none (not yet
 // on the screen, not framed yet, or frameless).
 QMargins FrameMargins(const QWidget* window);
@@ -45,6 +53,15 @@ void SetOuterPosition(QWidget* window, const QPoint& topLeft);
 // inside its frame, so that it shows.
 void SetOuterSize(QWidget* window, const QSize& size);
 
+// On a scaled screen Qt asks the window manager to size the window in steps
+// of the rounded device pixel ratio (2 screen pixels at 1.5, 1.75 and 2),
+// counted from a base size; a window manager that keeps to the steps takes
+// a size between two steps down to the step below, which is another size in
+// the window's own pixels. The base size (in the window's own pixels, none
+// below 0) from which the steps meet the window's own size `client` on the
+// screen; QSize() when Qt asks for no steps (a ratio below 1.5).
+QSize ScaledSizeBase(const QSize& client, qreal ratio);
+
 // ---- centring ----
 
 // Where a window goes when it is centred on the screen.
@@ -56,13 +73,14 @@ struct TWindowPlacement {
 
 // The one decision on a centred window's size and place. `outer`: the outer
 // size asked for, or none to keep the window's own size `client`; `reported`:
-// the frame margins the window system reports, none while the window is not
-// on the screen. Only settled margins count (SettledFrameMargins); others
-// count as no frame. The window keeps at least 1 x 1 pixel inside the frame,
-// whatever the size asked for: a window without a pixel of its own is never
-// shown. The frame is centred on `screen`: left = (screen width - outer
-// width) / 2, top likewise, each raised to the left or top edge of `desktop`
-// (all screens together) when it falls short of it.
+// the frame margins the window system reports (in the window's own pixels),
+// none while the window is not on the screen. Only settled margins count
+// (SettledFrameMargins); others count as no frame. The window keeps at least
+// 1 x 1 pixel inside the frame, whatever the size asked for: a window
+// without a pixel of its own is never shown. The frame is centred on
+// `screen`: left = (screen width - outer width) / 2, top likewise, each
+// raised to the left or top edge of `desktop` (all screens together) when it
+// falls short of it.
 TWindowPlacement CentredPlacement(const std::optional<QSize>& outer, const QSize& client,
                                   const std::optional<QMargins>& reported, const QRect& screen,
                                   const QRect& desktop);

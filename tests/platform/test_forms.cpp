@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -147,5 +148,93 @@ TEST(CentredPlacement, KeepsOnePixelInsideTheFrameWhateverTheSizeAskedFor) {
             << c.outer.width() << "x" << c.outer.height() << " in " << c.frame.left() << "/"
             << c.frame.top() << "/" << c.frame.right() << "/" << c.frame.bottom();
         EXPECT_EQ(placement.frame, placement.client.marginsAdded(c.frame));
+    }
+}
+
+TEST(LogicalFrameMargins, DivideTheScreensFrameByTheRatioPairByPair) {
+    const QMargins openbox(1, 20, 1, 5); // left, top, right, bottom
+    struct Case {
+        QMargins extents;
+        qreal ratio;
+        QMargins margins;
+    } cases[] = {
+        {openbox, 1, openbox},
+        {openbox, 1.5, QMargins(1, 13, 0, 4)},  // 2 / 1.5 -> 1; 25 / 1.5 -> 17
+        {openbox, 1.75, QMargins(1, 11, 0, 3)}, // 25 / 1.75 -> 14
+        {openbox, 2, QMargins(1, 10, 0, 3)},    // 25 / 2 -> 13
+        {QMargins(5, 24, 5, 5), 2, QMargins(3, 12, 2, 3)},
+        {QMargins(4, 30, 4, 4), 3, QMargins(1, 10, 2, 1)},
+        {QMargins(0, 0, 0, 0), 1.75, QMargins(0, 0, 0, 0)},
+        // No frame stays no frame, whatever the ratio.
+        {QMargins(0, 0, -1, 0), 2, QMargins(0, 0, -1, 0)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LogicalFrameMargins(c.extents, c.ratio), c.margins) << c.ratio;
+}
+
+namespace {
+
+// One start on a screen scaled by `ratio` (1280 x 1024 screen pixels) with
+// the outer size `stored`, under a window manager whose frame is `extents`
+// screen pixels and that keeps to Qt's size steps; returns the outer size
+// the window then reports, which the next close stores. Qt gives the window
+// manager its sizes and the size steps in screen pixels, rounded; the
+// window manager takes a size between two steps down to the step below.
+QSize StartAndClose(const QSize& stored, const QMargins& extents, qreal ratio, bool baseChosen) {
+    const QMargins margins = LogicalFrameMargins(extents, ratio);
+    const QRect screen(0, 0, qRound(1280 / ratio), qRound(1024 / ratio));
+    const QSize client =
+        CentredPlacement(stored, QSize(686, 460), margins, screen, screen).client.size();
+    const QSize base = baseChosen ? ScaledSizeBase(client, ratio) : QSize(-1, -1);
+    const QSize step = QSize(1, 1) * ratio;
+    const auto shown = [&](int asked, int base, int step) {
+        if (ratio == 1)
+            return asked;
+        const int from = qRound(base * ratio);
+        return from + int(std::floor(qreal(asked - from) / step)) * step;
+    };
+    const QSize asked = client * ratio;
+    const QSize onScreen(shown(asked.width(), base.width(), step.width()),
+                         shown(asked.height(), base.height(), step.height()));
+    return (QSizeF(onScreen) / ratio).toSize().grownBy(margins);
+}
+
+} // namespace
+
+TEST(ScaledSizeBase, KeepsTheStoredSizeExactOnScaledScreens) {
+    const QMargins frames[] = {QMargins(1, 20, 1, 5), QMargins(5, 24, 5, 5), QMargins()};
+    const qreal ratios[] = {1, 1.25, 1.5, 1.75, 2, 2.5, 3};
+    for (const QMargins& extents : frames) {
+        for (const qreal ratio : ratios) {
+            int changed = 0;
+            for (int width = 30; width <= 400; ++width) {
+                const QSize stored(width, width + 7);
+                const QSize next = StartAndClose(stored, extents, ratio, true);
+                EXPECT_EQ(next, stored)
+                    << "ratio " << ratio << ", frame " << extents.left() << "/" << extents.top();
+                if (StartAndClose(stored, extents, ratio, false) != stored)
+                    ++changed;
+                if (next != stored)
+                    break;
+            }
+            // Without the base, the window manager's steps lose sizes.
+            if (QSize(1, 1) * ratio != QSize(1, 1) && ratio != 2 && ratio != 3) {
+                EXPECT_GT(changed, 0) << ratio;
+            }
+        }
+    }
+}
+
+TEST(ScaledSizeBase, IsNoneWithoutStepsAndMeetsTheSizeOnTheScreenOtherwise) {
+    EXPECT_FALSE(ScaledSizeBase(QSize(699, 466), 1).isValid());
+    EXPECT_FALSE(ScaledSizeBase(QSize(699, 466), 1.25).isValid());
+    for (const qreal ratio : {1.5, 1.75, 2.0, 2.25, 2.5, 3.0}) {
+        const int step = qRound(ratio);
+        for (int size = 1; size < 300; ++size) {
+            const QSize base = ScaledSizeBase(QSize(size, size), ratio);
+            ASSERT_GE(base.width(), 0);
+            EXPECT_EQ((qRound(size * ratio) - qRound(base.width() * ratio)) % step, 0)
+                << ratio << " " << size;
+        }
     }
 }
