@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
@@ -97,6 +99,37 @@ std::optional<QMargins> X11FrameExtents(const TX11Window& x11) {
     // Values beyond int come out negative, and count as no frame.
     return QMargins(int(extents->at(0)), int(extents->at(2)), int(extents->at(1)),
                     int(extents->at(3)));
+}
+
+// Whether a window manager runs on the window's screen that lists
+// _NET_FRAME_EXTENTS among the hints it supports. A window manager that
+// keeps to these hints names a window of its own on the root window, which
+// names itself too (left behind by a manager that has ended, it is gone).
+bool X11FramesPublished(const TX11Window& x11) {
+    const XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(x11.connection, xcb_get_geometry(x11.connection, x11.window),
+                               nullptr),
+        &std::free);
+    if (!geometry)
+        return false;
+    const xcb_window_t root = geometry->root;
+    const auto check =
+        Property32(x11.connection, root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, 1);
+    if (!check || check->size() != 1 ||
+        Property32(x11.connection, check->at(0), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, 1) !=
+            check)
+        return false;
+    const auto supported = Property32(x11.connection, root, "_NET_SUPPORTED", XCB_ATOM_ATOM, 65536);
+    const xcb_atom_t extents = Atom(x11.connection, "_NET_FRAME_EXTENTS");
+    return supported && extents != XCB_ATOM_NONE && supported->contains(extents);
+}
+
+bool X11Mapped(const TX11Window& x11) {
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(
+            x11.connection, xcb_get_window_attributes(x11.connection, x11.window), nullptr),
+        &std::free);
+    return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
 }
 #endif
 
@@ -248,6 +281,85 @@ bool CenterOnPrimaryScreen(QWidget* window) {
     if (placement.framed)
         window->setProperty(kAskedOuterSize, QVariant());
     return placement.framed;
+}
+
+bool FramesPublished(const QWidget* window) {
+#ifdef CIS_X11_FRAME_EXTENTS
+    if (const std::optional<TX11Window> x11 = X11Window(window))
+        return X11FramesPublished(*x11);
+#else
+    Q_UNUSED(window);
+#endif
+    return true;
+}
+
+bool WindowMapped(const QWidget* window) {
+#ifdef CIS_X11_FRAME_EXTENTS
+    if (const std::optional<TX11Window> x11 = X11Window(window))
+        return X11Mapped(*x11);
+#endif
+    const QWindow* handle = window ? window->windowHandle() : nullptr;
+    return handle && handle->isExposed();
+}
+
+bool PlacementSettled(const TPlacementStep& step) {
+    return step.framed || step.active || step.movedByOthers ||
+           (step.mapped && !step.framesPublished);
+}
+
+void TFirstPlacement::Begin(QWidget* window) {
+    // The rectangle the window had before it showed is the program's too.
+    m_asked = {window->geometry()};
+    m_placing = true;
+    place(window);
+}
+
+void TFirstPlacement::WindowEvent(QWidget* window, const QEvent* event) {
+    if (!m_placing || m_inPlace || !window->isVisible())
+        return;
+    // A move or resize that the window system reports and the program did
+    // not ask for: someone else (a person, the window manager) moved the
+    // window on the screen, and it stays there. While the window manager
+    // frames the window, the window is not on the screen yet and passes
+    // through places of the frame's making; once the frame is known, the
+    // window is placed within it.
+    bool unasked = false;
+    if (event->spontaneous() && event->type() == QEvent::Move)
+        unasked = !Asked(static_cast<const QMoveEvent*>(event)->pos());
+    else if (event->spontaneous() && event->type() == QEvent::Resize)
+        unasked = !Asked(static_cast<const QResizeEvent*>(event)->size());
+    if (unasked && FrameMargins(window).isNull() && WindowMapped(window)) {
+        TPlacementStep step;
+        step.movedByOthers = true;
+        m_placing = !PlacementSettled(step);
+        return;
+    }
+    place(window);
+}
+
+bool TFirstPlacement::Asked(const QPoint& position) const {
+    return std::any_of(m_asked.cbegin(), m_asked.cend(),
+                       [&](const QRect& asked) { return asked.topLeft() == position; });
+}
+
+bool TFirstPlacement::Asked(const QSize& size) const {
+    return std::any_of(m_asked.cbegin(), m_asked.cend(),
+                       [&](const QRect& asked) { return asked.size() == size; });
+}
+
+void TFirstPlacement::place(QWidget* window) {
+    m_inPlace = true;
+    TPlacementStep step;
+    step.mapped = WindowMapped(window);
+    step.framed = CenterOnPrimaryScreen(window);
+    if (!m_asked.contains(window->geometry()))
+        m_asked.append(window->geometry());
+    step.active = window->isActiveWindow();
+    // Asked of the window system only when it decides.
+    if (step.mapped && !step.framed && !step.active)
+        step.framesPublished = FramesPublished(window);
+    m_inPlace = false;
+    m_placing = !PlacementSettled(step);
 }
 
 void FinishWindowDefinition(QWidget* window) {

@@ -1,11 +1,13 @@
 // Window helpers shared by the program's windows.
 #pragma once
 
+#include <QList>
 #include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <optional>
 
+class QEvent;
 class QWidget;
 
 // What becomes of a window once its close handler has run.
@@ -91,6 +93,60 @@ TWindowPlacement CentredPlacement(const std::optional<QSize>& outer, const QSize
 // window manager's frame was known. Called again once the window is framed,
 // it puts the size and place right.
 bool CenterOnPrimaryScreen(QWidget* window);
+
+// ---- the first placement of a main window ----
+//
+// Under X11 a window is framed once it is on the screen (mapped), and the
+// window manager tells the frame (_NET_FRAME_EXTENTS) only if it publishes
+// frame extents at all. So a main window is centred at its first showing and
+// again on its next events, until its place is settled (PlacementSettled).
+
+// Whether the window system tells a window's frame once the window is
+// framed: under X11, whether a window manager runs that lists
+// _NET_FRAME_EXTENTS among the hints it supports (no window manager, or one
+// like twm, tells nothing); elsewhere the platform knows its frames itself.
+bool FramesPublished(const QWidget* window);
+
+// Whether the window is on the screen (mapped, under X11).
+bool WindowMapped(const QWidget* window);
+
+// What is known after the window has been placed once more.
+struct TPlacementStep {
+    bool framed = false;         // placed with the window manager's settled frame
+    bool active = false;         // the window is the active window
+    bool mapped = false;         // the window was on the screen when placed
+    bool framesPublished = true; // the window manager tells the frame (FramesPublished)
+    bool movedByOthers = false;  // a move or resize came that the program did not make
+};
+
+// Whether the first placement is over: the window was placed with its frame;
+// or it is active (a window manager frames a window before it makes it
+// active); or it was placed while on the screen and no frame will be told;
+// or someone else moved or resized it (a person, the window manager), whose
+// place it keeps.
+bool PlacementSettled(const TPlacementStep& step);
+
+// Drives a main window's first placement: Begin at its first showing, and
+// WindowEvent for each of its events afterwards.
+class TFirstPlacement {
+public:
+    // Centres the window and goes on placing it until its place is settled.
+    void Begin(QWidget* window);
+    // An event that the window has handled: places the window again while
+    // its place is not settled, or ends the placement.
+    void WindowEvent(QWidget* window, const QEvent* event);
+    bool Placing() const { return m_placing; }
+    // Whether a move to `position`, or a resize to `size`, is one the
+    // program made itself during the placement.
+    bool Asked(const QPoint& position) const;
+    bool Asked(const QSize& size) const;
+
+private:
+    void place(QWidget* window);
+    bool m_placing = false;
+    bool m_inPlace = false; // placing now: the events that causes are the program's
+    QList<QRect> m_asked;   // every own rectangle the placement gave the window
+};
 
 // Completes a window just built from its definition:
 // - passes the window's font on to its children again (under a style sheet

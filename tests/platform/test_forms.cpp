@@ -3,6 +3,9 @@
 #include "forms.h"
 #include "forms/geometry_printers.h"
 
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -237,4 +240,39 @@ TEST(ScaledSizeBase, IsNoneWithoutStepsAndMeetsTheSizeOnTheScreenOtherwise) {
                 << ratio << " " << size;
         }
     }
+}
+
+TEST(PlacementSettled, WhenFramedActivePlacedOnTheScreenUntoldOrMovedByOthers) {
+    struct Case {
+        const char* what;
+        TPlacementStep step;
+        bool settled;
+    } cases[] = {
+        {"not on the screen yet", {false, false, false, true, false}, false},
+        {"on the screen, the frame still to be told", {false, false, true, true, false}, false},
+        {"framed", {true, false, true, true, false}, true},
+        {"active", {false, true, true, true, false}, true},
+        {"placed before it was on the screen, nothing told",
+         {false, false, false, false, false},
+         false},
+        {"placed on the screen, nothing told", {false, false, true, false, false}, true},
+        {"moved by someone else", {false, false, false, true, true}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlacementSettled(c.step), c.settled) << c.what;
+}
+
+TEST(TFirstPlacement, KnowsTheMovesAndSizesItAskedFor) {
+    QWidget window;
+    window.setGeometry(100, 50, 700, 480);
+    TFirstPlacement placement;
+    placement.Begin(&window); // not shown: placed once, goes on
+    EXPECT_TRUE(placement.Placing());
+    // The rectangle the window had, and the one it was given.
+    EXPECT_TRUE(placement.Asked(QPoint(100, 50)));
+    EXPECT_TRUE(placement.Asked(QSize(700, 480)));
+    EXPECT_TRUE(placement.Asked(window.pos()));
+    EXPECT_NE(window.pos(), QPoint(100, 50));
+    EXPECT_FALSE(placement.Asked(QPoint(10, 10)));
+    EXPECT_FALSE(placement.Asked(QSize(699, 480)));
 }
