@@ -151,32 +151,17 @@ void TForm_CIS::showEvent(QShowEvent* event) {
         // Centred on the screen at its first showing, at the outer size that
         // creation gave it; afterwards it keeps whatever place it is given.
         m_shownOnce = true;
-        m_frameAwaited = true;
-        placeOnceFramed();
+        m_placement.Begin(this);
     }
 }
 
 // Under a window manager that frames the window only once it is on the
 // screen (X11), the frame is not known at the first showing: the window is
-// placed as if it had none, and placed again with whatever comes from the
-// window system until the window manager's frame is known. A window manager
-// frames a window before it makes it active: a window active without a
-// frame has none to wait for.
-void TForm_CIS::placeOnceFramed() {
-    if (m_placing)
-        return;
-    m_placing = true;
-    const bool framed = CenterOnPrimaryScreen(this);
-    m_placing = false;
-    if (framed || isActiveWindow())
-        m_frameAwaited = false;
-}
-
+// placed as if it had none, and placed again as the window system tells
+// more, until its place is settled (see TFirstPlacement).
 bool TForm_CIS::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
-    // Whatever the window system says next may be that the frame is known.
-    if (m_frameAwaited && isVisible())
-        placeOnceFramed();
+    m_placement.WindowEvent(this, event);
     return handled;
 }
 

@@ -103,12 +103,9 @@ private:
     bool menuShortcutOverride(QObject* receiver, QKeyEvent* event);
 
     bool m_shownOnce = false;
-    // From the first showing until the window manager's frame is known (or
-    // the window is active without one): the window's size and place are
-    // put right once it is.
-    bool m_frameAwaited = false;
-    bool m_placing = false;
-    void placeOnceFramed();
+    // From the first showing until the window's place is settled: centred at
+    // the outer size asked for, put right once the frame is known.
+    TFirstPlacement m_placement;
 };
 
 // The main window, from its creation at start-up on.

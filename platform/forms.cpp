@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
@@ -13,6 +15,8 @@
 #include <algorithm>
 
 #if defined(CIS_HAVE_XCB) && QT_CONFIG(xcb)
+#include <QByteArray>
+#include <QHash>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdint>
 #include <cstdlib>
@@ -26,34 +30,110 @@ namespace {
 // The outer size asked for while the window had no settled frame yet.
 const char* const kAskedOuterSize = "cisAskedOuterSize";
 
+// The least a window keeps inside its frame: a window of no pixel is never
+// shown.
+const QSize kLeastClientSize(1, 1);
+
 #ifdef CIS_X11_FRAME_EXTENTS
 template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
-// The frame extents that the X11 window manager has published for the
-// window (_NET_FRAME_EXTENTS: left, right, top, bottom); none until it has.
-std::optional<QMargins> X11FrameExtents(xcb_connection_t* connection, xcb_window_t window) {
-    static xcb_atom_t atom = XCB_ATOM_NONE;
-    if (atom == XCB_ATOM_NONE) {
-        static const char name[] = "_NET_FRAME_EXTENTS";
-        const XcbReply<xcb_intern_atom_reply_t> interned(
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name),
-                                  nullptr),
-            &std::free);
-        if (!interned)
-            return std::nullopt;
-        atom = interned->atom;
-    }
-    const XcbReply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, atom, XCB_ATOM_CARDINAL, 0, 4),
+// The X11 window of a window on the screen, and its connection.
+struct TX11Window {
+    xcb_connection_t* connection;
+    xcb_window_t window;
+};
+
+std::optional<TX11Window> X11Window(const QWidget* window) {
+    const QWindow* handle = window ? window->windowHandle() : nullptr;
+    if (!handle || !handle->handle())
+        return std::nullopt;
+    // Only the X11 platform itself: others (offscreen) may offer the
+    // interface too, without a connection of their own.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::nullopt;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return std::nullopt;
+    return TX11Window{x11->connection(), xcb_window_t(handle->winId())};
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const QByteArray& name) {
+    static QHash<QByteArray, xcb_atom_t> atoms;
+    const auto known = atoms.constFind(name);
+    if (known != atoms.constEnd())
+        return *known;
+    const XcbReply<xcb_intern_atom_reply_t> interned(
+        xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()),
             nullptr),
         &std::free);
-    if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 ||
-        xcb_get_property_value_length(reply.get()) != 4 * sizeof(std::uint32_t))
+    if (!interned)
+        return XCB_ATOM_NONE;
+    atoms.insert(name, interned->atom);
+    return interned->atom;
+}
+
+// The 32-bit values of a window's property of the given type; none when the
+// window has no such property.
+std::optional<QList<std::uint32_t>> Property32(xcb_connection_t* connection, xcb_window_t window,
+                                               const char* name, xcb_atom_t type,
+                                               std::uint32_t most) {
+    const xcb_atom_t atom = Atom(connection, name);
+    if (atom == XCB_ATOM_NONE)
         return std::nullopt;
-    const auto* extents = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    const XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, atom, type, 0, most), nullptr),
+        &std::free);
+    if (!reply || reply->type != type || reply->format != 32)
+        return std::nullopt;
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(std::uint32_t));
+    return QList<std::uint32_t>(values, values + count);
+}
+
+// The frame extents that the X11 window manager has published for the
+// window (_NET_FRAME_EXTENTS: left, right, top, bottom, in screen pixels);
+// none until it has.
+std::optional<QMargins> X11FrameExtents(const TX11Window& x11) {
+    const auto extents =
+        Property32(x11.connection, x11.window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4);
+    if (!extents || extents->size() != 4)
+        return std::nullopt;
     // Values beyond int come out negative, and count as no frame.
-    return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+    return QMargins(int(extents->at(0)), int(extents->at(2)), int(extents->at(1)),
+                    int(extents->at(3)));
+}
+
+// Whether a window manager runs on the window's screen that lists
+// _NET_FRAME_EXTENTS among the hints it supports. A window manager that
+// keeps to these hints names a window of its own on the root window, which
+// names itself too (left behind by a manager that has ended, it is gone).
+bool X11FramesPublished(const TX11Window& x11) {
+    const XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(x11.connection, xcb_get_geometry(x11.connection, x11.window),
+                               nullptr),
+        &std::free);
+    if (!geometry)
+        return false;
+    const xcb_window_t root = geometry->root;
+    const auto check =
+        Property32(x11.connection, root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, 1);
+    if (!check || check->size() != 1 ||
+        Property32(x11.connection, check->at(0), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, 1) !=
+            check)
+        return false;
+    const auto supported = Property32(x11.connection, root, "_NET_SUPPORTED", XCB_ATOM_ATOM, 65536);
+    const xcb_atom_t extents = Atom(x11.connection, "_NET_FRAME_EXTENTS");
+    return supported && extents != XCB_ATOM_NONE && supported->contains(extents);
+}
+
+bool X11Mapped(const TX11Window& x11) {
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(
+            x11.connection, xcb_get_window_attributes(x11.connection, x11.window), nullptr),
+        &std::free);
+    return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
 }
 #endif
 
@@ -70,12 +150,11 @@ std::optional<QMargins> ReportedFrameMargins(const QWidget* window) {
     if (!handle || !handle->handle())
         return std::nullopt;
 #ifdef CIS_X11_FRAME_EXTENTS
-    // Only the X11 platform itself: others (offscreen) may offer the
-    // interface too, without a connection of their own.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (x11 && x11->connection())
-            return X11FrameExtents(x11->connection(), xcb_window_t(handle->winId()));
+    if (const std::optional<TX11Window> x11 = X11Window(window)) {
+        const std::optional<QMargins> extents = X11FrameExtents(*x11);
+        if (!extents)
+            return std::nullopt;
+        return LogicalFrameMargins(*extents, handle->devicePixelRatio());
     }
 #endif
     return handle->frameMargins();
@@ -84,6 +163,23 @@ std::optional<QMargins> ReportedFrameMargins(const QWidget* window) {
 QSize ScreenSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size() : QSize();
+}
+
+// Gives the window its own rectangle. On a scaled screen the base of the
+// window manager's size steps is chosen first, so that the window manager
+// takes the size as it is.
+void SetClientGeometry(QWidget* window, const QRect& client) {
+    const QSize base = ScaledSizeBase(client.size(), window->devicePixelRatioF());
+    if (base.isValid()) {
+        window->setBaseSize(base);
+        // The window system's window takes the widget's base size only when
+        // it changes.
+        QWindow* handle = window->windowHandle();
+        if (handle && handle->baseSize() != base)
+            handle->setBaseSize(base);
+    }
+    if (window->geometry() != client)
+        window->setGeometry(client);
 }
 
 } // namespace
@@ -97,6 +193,41 @@ std::optional<QMargins> SettledFrameMargins(const QMargins& reported, const QSiz
         qint64(reported.top() + reported.bottom()) * 4 > screen.height())
         return std::nullopt;
     return reported;
+}
+
+QMargins LogicalFrameMargins(const QMargins& extents, qreal ratio) {
+    if (!(ratio > 0) || ratio == 1 || extents.left() < 0 || extents.top() < 0 ||
+        extents.right() < 0 || extents.bottom() < 0)
+        return extents;
+    // The first side alone, and the pair as a whole.
+    const auto pair = [ratio](int first, int second) {
+        const int whole = qRound((qreal(first) + second) / ratio);
+        const int part = std::min(qRound(first / ratio), whole);
+        return std::pair<int, int>(part, whole - part);
+    };
+    const auto [left, right] = pair(extents.left(), extents.right());
+    const auto [top, bottom] = pair(extents.top(), extents.bottom());
+    return QMargins(left, top, right, bottom);
+}
+
+QSize ScaledSizeBase(const QSize& client, qreal ratio) {
+    // Qt's step, and its rounding of a size to screen pixels.
+    const QSize step = QSize(1, 1) * ratio;
+    if (step.width() <= 1 && step.height() <= 1)
+        return QSize();
+    const QSize onScreen = client * ratio;
+    const auto base = [ratio](int size, int step) {
+        if (step <= 1)
+            return 0;
+        // The rounded ratio drifts against the ratio itself, so that a few
+        // base sizes in a row meet every remainder of the step.
+        for (int base = 0; base < 16 * step; ++base) {
+            if ((qRound(base * ratio) - size) % step == 0)
+                return base;
+        }
+        return 0;
+    };
+    return QSize(base(onScreen.width(), step.width()), base(onScreen.height(), step.height()));
 }
 
 QMargins FrameMargins(const QWidget* window) {
@@ -118,7 +249,8 @@ void SetOuterPosition(QWidget* window, const QPoint& topLeft) {
 void SetOuterSize(QWidget* window, const QSize& size) {
     const QMargins frame = FrameMargins(window);
     const QSize outer = size.expandedTo(QSize(0, 0));
-    window->resize(outer.shrunkBy(frame).expandedTo(QSize(0, 0)));
+    SetClientGeometry(window, QRect(window->geometry().topLeft(),
+                                    outer.shrunkBy(frame).expandedTo(kLeastClientSize)));
     window->setProperty(kAskedOuterSize, frame.isNull() ? QVariant(outer) : QVariant());
 }
 
@@ -127,8 +259,8 @@ TWindowPlacement CentredPlacement(const std::optional<QSize>& outer, const QSize
                                   const QRect& desktop) {
     const QMargins frame =
         reported ? SettledFrameMargins(*reported, screen.size()).value_or(QMargins()) : QMargins();
-    const QSize own =
-        outer ? outer->expandedTo(QSize(0, 0)).shrunkBy(frame).expandedTo(QSize(0, 0)) : client;
+    const QSize own = (outer ? outer->expandedTo(QSize(0, 0)).shrunkBy(frame) : client)
+                          .expandedTo(kLeastClientSize);
     const QSize whole = own.grownBy(frame);
     const int left = std::max(screen.left() + (screen.width() - whole.width()) / 2, desktop.left());
     const int top = std::max(screen.top() + (screen.height() - whole.height()) / 2, desktop.top());
@@ -149,11 +281,89 @@ bool CenterOnPrimaryScreen(QWidget* window) {
     const TWindowPlacement placement =
         CentredPlacement(outer, window->size(), ReportedFrameMargins(window), screen->geometry(),
                          screen->virtualGeometry());
-    if (window->geometry() != placement.client)
-        window->setGeometry(placement.client);
+    SetClientGeometry(window, placement.client);
     if (placement.framed)
         window->setProperty(kAskedOuterSize, QVariant());
     return placement.framed;
+}
+
+bool FramesPublished(const QWidget* window) {
+#ifdef CIS_X11_FRAME_EXTENTS
+    if (const std::optional<TX11Window> x11 = X11Window(window))
+        return X11FramesPublished(*x11);
+#else
+    Q_UNUSED(window);
+#endif
+    return true;
+}
+
+bool WindowMapped(const QWidget* window) {
+#ifdef CIS_X11_FRAME_EXTENTS
+    if (const std::optional<TX11Window> x11 = X11Window(window))
+        return X11Mapped(*x11);
+#endif
+    const QWindow* handle = window ? window->windowHandle() : nullptr;
+    return handle && handle->isExposed();
+}
+
+bool PlacementSettled(const TPlacementStep& step) {
+    return step.framed || step.active || step.movedByOthers ||
+           (step.mapped && !step.framesPublished);
+}
+
+void TFirstPlacement::Begin(QWidget* window) {
+    // The rectangle the window had before it showed is the program's too.
+    m_asked = {window->geometry()};
+    m_placing = true;
+    place(window);
+}
+
+void TFirstPlacement::WindowEvent(QWidget* window, const QEvent* event) {
+    if (!m_placing || m_inPlace || !window->isVisible())
+        return;
+    // A move or resize that the window system reports and the program did
+    // not ask for: someone else (a person, the window manager) moved the
+    // window on the screen, and it stays there. While the window manager
+    // frames the window, the window is not on the screen yet and passes
+    // through places of the frame's making; once the frame is known, the
+    // window is placed within it.
+    bool unasked = false;
+    if (event->spontaneous() && event->type() == QEvent::Move)
+        unasked = !Asked(static_cast<const QMoveEvent*>(event)->pos());
+    else if (event->spontaneous() && event->type() == QEvent::Resize)
+        unasked = !Asked(static_cast<const QResizeEvent*>(event)->size());
+    if (unasked && FrameMargins(window).isNull() && WindowMapped(window)) {
+        TPlacementStep step;
+        step.movedByOthers = true;
+        m_placing = !PlacementSettled(step);
+        return;
+    }
+    place(window);
+}
+
+bool TFirstPlacement::Asked(const QPoint& position) const {
+    return std::any_of(m_asked.cbegin(), m_asked.cend(),
+                       [&](const QRect& asked) { return asked.topLeft() == position; });
+}
+
+bool TFirstPlacement::Asked(const QSize& size) const {
+    return std::any_of(m_asked.cbegin(), m_asked.cend(),
+                       [&](const QRect& asked) { return asked.size() == size; });
+}
+
+void TFirstPlacement::place(QWidget* window) {
+    m_inPlace = true;
+    TPlacementStep step;
+    step.mapped = WindowMapped(window);
+    step.framed = CenterOnPrimaryScreen(window);
+    if (!m_asked.contains(window->geometry()))
+        m_asked.append(window->geometry());
+    step.active = window->isActiveWindow();
+    // Asked of the window system only when it decides.
+    if (step.mapped && !step.framed && !step.active)
+        step.framesPublished = FramesPublished(window);
+    m_inPlace = false;
+    m_placing = !PlacementSettled(step);
 }
 
 void FinishWindowDefinition(QWidget* window) {

@@ -1,6 +1,7 @@
 // Window helpers shared by the program's windows.
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <QMargins>
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include <QSize>
 #include <optional>
 
+class QEvent;
 class QPushButton;
 class QWidget;
 
@@ -31,6 +33,14 @@ enum TCloseAction {
 // negative, and together small beside the screen; none otherwise.
 std::optional<QMargins> SettledFrameMargins(const QMargins& reported, const QSize& screen);
 
+// A frame that the window manager gives in screen pixels, in the window's
+// own pixels: divided by the window's device pixel ratio. Each pair of
+// opposite sides is rounded as a whole (then the left or top side alone),
+// so that the window's own size and the frame together come as near as can
+// be to the outer size on the screen. Negative extents are left as they
+// are (no frame).
+QMargins LogicalFrameMargins(const QMargins& extents, qreal ratio);
+
 // The window's settled frame margins; no margins while it has none (not yet
 // on the screen, not framed yet, or frameless).
 QMargins FrameMargins(const QWidget* window);
@@ -44,8 +54,18 @@ void SetOuterPosition(QWidget* window, const QPoint& topLeft);
 // Gives the window that outer size. While the window has no settled frame
 // yet, it takes the size as its own for the moment and keeps it as the outer
 // size asked for, which CenterOnPrimaryScreen applies once the frame is
-// known.
+// known. Whatever the size asked for, the window keeps at least 1 x 1 pixel
+// inside its frame, so that it shows.
 void SetOuterSize(QWidget* window, const QSize& size);
+
+// On a scaled screen Qt asks the window manager to size the window in steps
+// of the rounded device pixel ratio (2 screen pixels at 1.5, 1.75 and 2),
+// counted from a base size; a window manager that keeps to the steps takes
+// a size between two steps down to the step below, which is another size in
+// the window's own pixels. The base size (in the window's own pixels, none
+// below 0) from which the steps meet the window's own size `client` on the
+// screen; QSize() when Qt asks for no steps (a ratio below 1.5).
+QSize ScaledSizeBase(const QSize& client, qreal ratio);
 
 // ---- centring ----
 
@@ -58,11 +78,14 @@ struct TWindowPlacement {
 
 // The one decision on a centred window's size and place. `outer`: the outer
 // size asked for, or none to keep the window's own size `client`; `reported`:
-// the frame margins the window system reports, none while the window is not
-// on the screen. Only settled margins count (SettledFrameMargins); others
-// count as no frame. The frame is centred on `screen`: left = (screen width -
-// outer width) / 2, top likewise, each raised to the left or top edge of
-// `desktop` (all screens together) when it falls short of it.
+// the frame margins the window system reports (in the window's own pixels),
+// none while the window is not on the screen. Only settled margins count
+// (SettledFrameMargins); others count as no frame. The window keeps at least
+// 1 x 1 pixel inside the frame, whatever the size asked for: a window
+// without a pixel of its own is never shown. The frame is centred on
+// `screen`: left = (screen width - outer width) / 2, top likewise, each
+// raised to the left or top edge of `desktop` (all screens together) when it
+// falls short of it.
 TWindowPlacement CentredPlacement(const std::optional<QSize>& outer, const QSize& client,
                                   const std::optional<QMargins>& reported, const QRect& screen,
                                   const QRect& desktop);
@@ -73,6 +96,60 @@ TWindowPlacement CentredPlacement(const std::optional<QSize>& outer, const QSize
 // window manager's frame was known. Called again once the window is framed,
 // it puts the size and place right.
 bool CenterOnPrimaryScreen(QWidget* window);
+
+// ---- the first placement of a main window ----
+//
+// Under X11 a window is framed once it is on the screen (mapped), and the
+// window manager tells the frame (_NET_FRAME_EXTENTS) only if it publishes
+// frame extents at all. So a main window is centred at its first showing and
+// again on its next events, until its place is settled (PlacementSettled).
+
+// Whether the window system tells a window's frame once the window is
+// framed: under X11, whether a window manager runs that lists
+// _NET_FRAME_EXTENTS among the hints it supports (no window manager, or one
+// like twm, tells nothing); elsewhere the platform knows its frames itself.
+bool FramesPublished(const QWidget* window);
+
+// Whether the window is on the screen (mapped, under X11).
+bool WindowMapped(const QWidget* window);
+
+// What is known after the window has been placed once more.
+struct TPlacementStep {
+    bool framed = false;         // placed with the window manager's settled frame
+    bool active = false;         // the window is the active window
+    bool mapped = false;         // the window was on the screen when placed
+    bool framesPublished = true; // the window manager tells the frame (FramesPublished)
+    bool movedByOthers = false;  // a move or resize came that the program did not make
+};
+
+// Whether the first placement is over: the window was placed with its frame;
+// or it is active (a window manager frames a window before it makes it
+// active); or it was placed while on the screen and no frame will be told;
+// or someone else moved or resized it (a person, the window manager), whose
+// place it keeps.
+bool PlacementSettled(const TPlacementStep& step);
+
+// Drives a main window's first placement: Begin at its first showing, and
+// WindowEvent for each of its events afterwards.
+class TFirstPlacement {
+public:
+    // Centres the window and goes on placing it until its place is settled.
+    void Begin(QWidget* window);
+    // An event that the window has handled: places the window again while
+    // its place is not settled, or ends the placement.
+    void WindowEvent(QWidget* window, const QEvent* event);
+    bool Placing() const { return m_placing; }
+    // Whether a move to `position`, or a resize to `size`, is one the
+    // program made itself during the placement.
+    bool Asked(const QPoint& position) const;
+    bool Asked(const QSize& size) const;
+
+private:
+    void place(QWidget* window);
+    bool m_placing = false;
+    bool m_inPlace = false; // placing now: the events that causes are the program's
+    QList<QRect> m_asked;   // every own rectangle the placement gave the window
+};
 
 // Completes a window just built from its definition:
 // - passes the window's font on to its children again (under a style sheet

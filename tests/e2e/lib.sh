@@ -140,20 +140,55 @@ check_settings() {
   echo "$geometry"
 }
 
-# Starts openbox and waits until it manages the screen. Returns 1 (with a
-# line saying so) when openbox is not installed.
+# Starts the window manager NAME (openbox when none is named; icewm, twm, or
+# "none" for no window manager at all) and waits until it manages the
+# screen. Returns 1 (with a line saying so) when it is not installed.
 start_window_manager() {
-  if ! command -v openbox >/dev/null 2>&1; then
-    echo "no window manager (openbox) installed"
+  local name=${1:-openbox}
+  case $name in
+    none) return 0 ;;
+    openbox | icewm | twm) ;;
+    *) fail "no such window manager in these scenarios: $name" ;;
+  esac
+  if ! command -v "$name" >/dev/null 2>&1; then
+    echo "no window manager ($name) installed"
     return 1
   fi
-  openbox >"$WORK/wm.log" 2>&1 &
+  "$name" >"$WORK/wm.log" 2>&1 &
   wm=$!
   local deadline=$((SECONDS + WAIT))
-  until xdotool get_num_desktops >/dev/null 2>&1; do
+  until window_manager_ready "$name"; do
     [ "$SECONDS" -lt "$deadline" ] || fail "the window manager did not start within ${WAIT}s"
+    kill -0 "$wm" 2>/dev/null || fail "the window manager ($name) ended at its start"
     sleep 0.1
   done
+}
+
+# Whether the window manager NAME manages the screen: openbox and icewm
+# publish their desktops, twm shows its icon manager.
+window_manager_ready() {
+  case $1 in
+    twm) [ -n "$(xdotool search --name '^TWM Icon Manager$' 2>/dev/null)" ] ;;
+    *) xdotool get_num_desktops >/dev/null 2>&1 ;;
+  esac
+}
+
+# The window's own rectangle on the screen and the frame extents that its
+# window manager published, as "LEFT TOP WIDTH HEIGHT FRAME_LEFT FRAME_RIGHT
+# FRAME_TOP FRAME_BOTTOM" (screen pixels; the extents are "- - - -" while
+# none are published). Fails while the window is not on the screen.
+shown_geometry() {
+  local window=$1 extents="- - - -"
+  if [[ $(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null) =~ =\ *([0-9]+),\ *([0-9]+),\ *([0-9]+),\ *([0-9]+) ]]; then
+    extents="${BASH_REMATCH[*]:1}"
+  fi
+  xwininfo -id "$window" 2>/dev/null | awk -v extents="$extents" '
+    /Absolute upper-left X:/ { x = $NF }
+    /Absolute upper-left Y:/ { y = $NF }
+    /^ *Width:/ { w = $NF }
+    /^ *Height:/ { h = $NF }
+    /Map State:/ { state = $NF }
+    END { if (state == "IsViewable") print x, y, w, h, extents; else exit 1 }'
 }
 
 # ---------------------------------------------------------------------------

@@ -295,6 +295,39 @@ TEST_F(Lifecycle, EveryStoredSizeIsShownAndStoredBackAsItIs) {
     }
 }
 
+// A stored size that leaves the window no pixel of its own inside its frame
+// (the offscreen frame takes 2 pixels on each side) still shows the window,
+// one pixel wide or high inside the frame, and stores what it showed; a size
+// that leaves a pixel is kept as it is.
+TEST_F(Lifecycle, AStoredSizeOfNoPixelStillShowsTheWindow) {
+    const struct {
+        const char* stored;
+        QSize client, outer;
+    } cases[] = {
+        {"0:0:0:0", QSize(1, 1), QSize(5, 5)},   {"0:0:0:300", QSize(1, 296), QSize(5, 300)},
+        {"0:0:-5:-5", QSize(1, 1), QSize(5, 5)}, {"0:0:4:300", QSize(1, 296), QSize(5, 300)},
+        {"0:0:5:5", QSize(1, 1), QSize(5, 5)},   {"0:0:300:6", QSize(296, 2), QSize(300, 6)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ResetApplicationTerminated();
+        writeSettings(QStringLiteral("[cisbrowser]\nForm_CIS=%1\n").arg(QLatin1String(c.stored)));
+        create();
+        showWindow();
+        ASSERT_EQ(form->windowHandle()->frameMargins(), QMargins(2, 2, 2, 2));
+        EXPECT_TRUE(form->windowHandle()->isExposed());
+        EXPECT_EQ(form->size(), c.client);
+        const QPoint centred = centredPlace(c.outer);
+        EXPECT_EQ(form->frameGeometry(), QRect(centred, c.outer));
+        EXPECT_TRUE(form->close());
+        EXPECT_EQ(storedGeometry(), QStringLiteral("%1:%2:%3:%4")
+                                        .arg(centred.x())
+                                        .arg(centred.y())
+                                        .arg(c.outer.width())
+                                        .arg(c.outer.height()));
+    }
+}
+
 TEST_F(Lifecycle, TheFocusGoesToTheSearchFieldWhateverHadItBefore) {
     create();
     form->btn_close->setFocus();

@@ -3,8 +3,12 @@
 #include "forms.h"
 #include "forms/geometry_printers.h"
 
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -54,9 +58,10 @@ TEST(CentredPlacement, TakesTheFrameIntoAccountOnlyOnceTheWindowManagerHasSettle
         // Larger than the screen: raised to the desktop's left and top edges.
         {"1401x1100, framed", QSize(1401, 1100), QSize(700, 480), real, QRect(0, 0, 1401, 1100),
          QRect(1, 24, 1399, 1075), true},
-        // Smaller than its own frame: nothing is left inside.
-        {"1x1, framed", QSize(1, 1), QSize(700, 480), real, QRect(639, 499, 2, 25),
-         QRect(640, 523, 0, 0), true},
+        // Smaller than its own frame: one pixel is left inside, so that the
+        // window shows.
+        {"1x1, framed", QSize(1, 1), QSize(700, 480), real, QRect(638, 499, 3, 26),
+         QRect(639, 523, 1, 1), true},
     };
     for (const Case& c : cases) {
         const TWindowPlacement placement =
@@ -113,4 +118,161 @@ TEST(SettledFrameMargins, AreNoneNegativeAndSmallBesideTheScreen) {
             EXPECT_EQ(*settled, c.reported);
         }
     }
+}
+
+TEST(CentredPlacement, KeepsOnePixelInsideTheFrameWhateverTheSizeAskedFor) {
+    const QMargins openbox(1, 20, 1, 5);
+    const QMargins icewm(5, 24, 5, 5);
+    const QMargins none(0, 0, 0, 0);
+    struct Case {
+        QSize outer;
+        QMargins frame;
+        QSize client; // the window's own size, placed
+    } cases[] = {
+        // Sizes whose frame leaves no pixel inside: one pixel stays.
+        {QSize(300, 25), openbox, QSize(298, 1)},
+        {QSize(2, 200), openbox, QSize(1, 175)},
+        {QSize(1, 1), openbox, QSize(1, 1)},
+        {QSize(0, 0), openbox, QSize(1, 1)},
+        {QSize(-5, -5), openbox, QSize(1, 1)},
+        {QSize(302, 26), icewm, QSize(292, 1)},
+        {QSize(0, 0), none, QSize(1, 1)},
+        {QSize(0, 300), none, QSize(1, 300)},
+        // Sizes that leave a pixel or more inside are kept as asked.
+        {QSize(3, 26), openbox, QSize(1, 1)},
+        {QSize(302, 26), openbox, QSize(300, 1)},
+        {QSize(1, 1), none, QSize(1, 1)},
+        {QSize(700, 480), icewm, QSize(690, 451)},
+    };
+    for (const Case& c : cases) {
+        const TWindowPlacement placement =
+            CentredPlacement(c.outer, QSize(686, 460), c.frame, kScreen, kScreen);
+        EXPECT_EQ(placement.client.size(), c.client)
+            << c.outer.width() << "x" << c.outer.height() << " in " << c.frame.left() << "/"
+            << c.frame.top() << "/" << c.frame.right() << "/" << c.frame.bottom();
+        EXPECT_EQ(placement.frame, placement.client.marginsAdded(c.frame));
+    }
+}
+
+TEST(LogicalFrameMargins, DivideTheScreensFrameByTheRatioPairByPair) {
+    const QMargins openbox(1, 20, 1, 5); // left, top, right, bottom
+    struct Case {
+        QMargins extents;
+        qreal ratio;
+        QMargins margins;
+    } cases[] = {
+        {openbox, 1, openbox},
+        {openbox, 1.5, QMargins(1, 13, 0, 4)},  // 2 / 1.5 -> 1; 25 / 1.5 -> 17
+        {openbox, 1.75, QMargins(1, 11, 0, 3)}, // 25 / 1.75 -> 14
+        {openbox, 2, QMargins(1, 10, 0, 3)},    // 25 / 2 -> 13
+        {QMargins(5, 24, 5, 5), 2, QMargins(3, 12, 2, 3)},
+        {QMargins(4, 30, 4, 4), 3, QMargins(1, 10, 2, 1)},
+        {QMargins(0, 0, 0, 0), 1.75, QMargins(0, 0, 0, 0)},
+        // No frame stays no frame, whatever the ratio.
+        {QMargins(0, 0, -1, 0), 2, QMargins(0, 0, -1, 0)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LogicalFrameMargins(c.extents, c.ratio), c.margins) << c.ratio;
+}
+
+namespace {
+
+// One start on a screen scaled by `ratio` (1280 x 1024 screen pixels) with
+// the outer size `stored`, under a window manager whose frame is `extents`
+// screen pixels and that keeps to Qt's size steps; returns the outer size
+// the window then reports, which the next close stores. Qt gives the window
+// manager its sizes and the size steps in screen pixels, rounded; the
+// window manager takes a size between two steps down to the step below.
+QSize StartAndClose(const QSize& stored, const QMargins& extents, qreal ratio, bool baseChosen) {
+    const QMargins margins = LogicalFrameMargins(extents, ratio);
+    const QRect screen(0, 0, qRound(1280 / ratio), qRound(1024 / ratio));
+    const QSize client =
+        CentredPlacement(stored, QSize(686, 460), margins, screen, screen).client.size();
+    const QSize base = baseChosen ? ScaledSizeBase(client, ratio) : QSize(-1, -1);
+    const QSize step = QSize(1, 1) * ratio;
+    const auto shown = [&](int asked, int base, int step) {
+        if (ratio == 1)
+            return asked;
+        const int from = qRound(base * ratio);
+        return from + int(std::floor(qreal(asked - from) / step)) * step;
+    };
+    const QSize asked = client * ratio;
+    const QSize onScreen(shown(asked.width(), base.width(), step.width()),
+                         shown(asked.height(), base.height(), step.height()));
+    return (QSizeF(onScreen) / ratio).toSize().grownBy(margins);
+}
+
+} // namespace
+
+TEST(ScaledSizeBase, KeepsTheStoredSizeExactOnScaledScreens) {
+    const QMargins frames[] = {QMargins(1, 20, 1, 5), QMargins(5, 24, 5, 5), QMargins()};
+    const qreal ratios[] = {1, 1.25, 1.5, 1.75, 2, 2.5, 3};
+    for (const QMargins& extents : frames) {
+        for (const qreal ratio : ratios) {
+            int changed = 0;
+            for (int width = 30; width <= 400; ++width) {
+                const QSize stored(width, width + 7);
+                const QSize next = StartAndClose(stored, extents, ratio, true);
+                EXPECT_EQ(next, stored)
+                    << "ratio " << ratio << ", frame " << extents.left() << "/" << extents.top();
+                if (StartAndClose(stored, extents, ratio, false) != stored)
+                    ++changed;
+                if (next != stored)
+                    break;
+            }
+            // Without the base, the window manager's steps lose sizes.
+            if (QSize(1, 1) * ratio != QSize(1, 1) && ratio != 2 && ratio != 3) {
+                EXPECT_GT(changed, 0) << ratio;
+            }
+        }
+    }
+}
+
+TEST(ScaledSizeBase, IsNoneWithoutStepsAndMeetsTheSizeOnTheScreenOtherwise) {
+    EXPECT_FALSE(ScaledSizeBase(QSize(699, 466), 1).isValid());
+    EXPECT_FALSE(ScaledSizeBase(QSize(699, 466), 1.25).isValid());
+    for (const qreal ratio : {1.5, 1.75, 2.0, 2.25, 2.5, 3.0}) {
+        const int step = qRound(ratio);
+        for (int size = 1; size < 300; ++size) {
+            const QSize base = ScaledSizeBase(QSize(size, size), ratio);
+            ASSERT_GE(base.width(), 0);
+            EXPECT_EQ((qRound(size * ratio) - qRound(base.width() * ratio)) % step, 0)
+                << ratio << " " << size;
+        }
+    }
+}
+
+TEST(PlacementSettled, WhenFramedActivePlacedOnTheScreenUntoldOrMovedByOthers) {
+    struct Case {
+        const char* what;
+        TPlacementStep step;
+        bool settled;
+    } cases[] = {
+        {"not on the screen yet", {false, false, false, true, false}, false},
+        {"on the screen, the frame still to be told", {false, false, true, true, false}, false},
+        {"framed", {true, false, true, true, false}, true},
+        {"active", {false, true, true, true, false}, true},
+        {"placed before it was on the screen, nothing told",
+         {false, false, false, false, false},
+         false},
+        {"placed on the screen, nothing told", {false, false, true, false, false}, true},
+        {"moved by someone else", {false, false, false, true, true}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlacementSettled(c.step), c.settled) << c.what;
+}
+
+TEST(TFirstPlacement, KnowsTheMovesAndSizesItAskedFor) {
+    QWidget window;
+    window.setGeometry(100, 50, 700, 480);
+    TFirstPlacement placement;
+    placement.Begin(&window); // not shown: placed once, goes on
+    EXPECT_TRUE(placement.Placing());
+    // The rectangle the window had, and the one it was given.
+    EXPECT_TRUE(placement.Asked(QPoint(100, 50)));
+    EXPECT_TRUE(placement.Asked(QSize(700, 480)));
+    EXPECT_TRUE(placement.Asked(window.pos()));
+    EXPECT_NE(window.pos(), QPoint(100, 50));
+    EXPECT_FALSE(placement.Asked(QPoint(10, 10)));
+    EXPECT_FALSE(placement.Asked(QSize(699, 480)));
 }
