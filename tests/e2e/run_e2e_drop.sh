@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A CIS file dragged from another program onto the main window, as a person
 # does it, under each window manager in turn (no manager, openbox, icewm,
-# fluxbox, metacity; E2E_WINDOW_MANAGERS names others):
+# fluxbox, metacity; E2E_WINDOW_MANAGERS chooses among them):
 #
 #   CIS_DRAG_SOURCE=PATH/TO/cis_drag_source tests/e2e/run_e2e_drop.sh PATH/TO/cisbrowser
 #
