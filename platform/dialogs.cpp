@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "activation.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -23,9 +25,31 @@ QPointer<QWidget>& mainForm() {
 // would centre a box over its owner, whether that is its parent widget or
 // its transient parent when it is placed, so the owner becomes the
 // transient parent only once the box has its place, before it is mapped.
+//
+// A box that the person answers gives the keyboard back to its owner, as a
+// box of the window system's own does. Most window managers do that by
+// themselves when an owned window goes; others give the keyboard back to
+// whichever program had it before the box came (icewm: after a drop, the
+// file manager the file came from), and the person's next keys would go
+// there. The owner is therefore made active through the window manager, as
+// the answer to the person's key or click in the box.
 class TOwnedMessageBox : public QMessageBox {
 public:
     explicit TOwnedMessageBox(QWidget* owner) : m_owner(owner) {}
+
+    // Gives the keyboard back to the owner when the person answered the box
+    // while it had the keyboard.
+    void ReturnKeyboardToOwner() const {
+        if (m_answeredActive)
+            ActivateForUser(m_owner);
+    }
+
+    void setVisible(bool visible) override {
+        // Every answer hides the box, which then is no longer active.
+        if (!visible && isVisible())
+            m_answeredActive = isActiveWindow();
+        QMessageBox::setVisible(visible);
+    }
 
 protected:
     void showEvent(QShowEvent* event) override {
@@ -36,6 +60,7 @@ protected:
 
 private:
     QPointer<QWidget> m_owner;
+    bool m_answeredActive = false;
 };
 } // namespace
 
@@ -47,6 +72,7 @@ TDialogHook SetDialogHook(TDialogHook hook) {
 
 void SetApplicationMainForm(QWidget* form) {
     mainForm() = form;
+    WatchUserInput();
 }
 
 QWidget* ApplicationMainForm() {
@@ -94,7 +120,9 @@ TModalResult ShowDialog(const TDialogRequest& asked) {
             break;
         }
     }
+    WatchUserInput();
     box.exec();
+    box.ReturnKeyboardToOwner();
     const int index = buttons.indexOf(static_cast<QPushButton*>(box.clickedButton()));
     return index >= 0 ? request.buttons[index].result : request.escapeResult;
 }

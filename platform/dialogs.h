@@ -67,6 +67,8 @@ QWidget* DialogOwner();
 // Shows the box modally, owned by DialogOwner() and centred on the screen
 // (not over its owner), and returns the answer: the result of the button
 // pressed, or escapeResult when the box was closed by Esc or its close box.
+// Answered by the person, the box gives the keyboard back to its owner
+// (ActivateForUser), whichever program had it before.
 TModalResult ShowDialog(const TDialogRequest& request);
 
 // The default title made from an executable's path: its file name up to the

@@ -140,37 +140,60 @@ check_settings() {
   echo "$geometry"
 }
 
-# Starts the window manager NAME (openbox when none is named; icewm, twm, or
-# "none" for no window manager at all) and waits until it manages the
-# screen. Returns 1 (with a line saying so) when it is not installed.
+# Starts the window manager NAME and waits until it manages the screen:
+# openbox (the default), icewm, twm, fluxbox or metacity; "none" starts
+# nothing and leaves the screen without a manager. The manager runs with a
+# home folder of its own in the work folder, so that what it writes there
+# (its settings on a first start) stays out of the user's. Returns 1 (with
+# a line saying so) when the manager is not installed.
 start_window_manager() {
-  local name=${1:-openbox}
+  local name=${1:-openbox} command=() ready=(xdotool get_num_desktops)
   case $name in
     none) return 0 ;;
-    openbox | icewm | twm) ;;
-    *) fail "no such window manager in these scenarios: $name" ;;
+    openbox | icewm | fluxbox | metacity) command=("$name") ;;
+    # twm publishes nothing on the root window; it is ready once it has
+    # made its icon manager (not shown).
+    twm)
+      command=(twm)
+      ready=(eval 'xwininfo -root -tree 2>/dev/null | grep -q "\"TWM Icon Manager\""')
+      ;;
+    *) fail "no such window manager in the tests: '$name'" ;;
   esac
-  if ! command -v "$name" >/dev/null 2>&1; then
+  if ! command -v "${command[0]}" >/dev/null 2>&1; then
     echo "no window manager ($name) installed"
     return 1
   fi
-  "$name" >"$WORK/wm.log" 2>&1 &
+  mkdir -p "$WORK/wm-home"
+  HOME=$WORK/wm-home "${command[@]}" >"$WORK/wm.log" 2>&1 &
   wm=$!
   local deadline=$((SECONDS + WAIT))
-  until window_manager_ready "$name"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the window manager did not start within ${WAIT}s"
-    kill -0 "$wm" 2>/dev/null || fail "the window manager ($name) ended at its start"
+  until "${ready[@]}" >/dev/null 2>&1; do
+    kill -0 "$wm" 2>/dev/null || fail "the window manager ($name) ended: $(cat "$WORK/wm.log")"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the window manager ($name) did not start within ${WAIT}s"
     sleep 0.1
   done
 }
 
-# Whether the window manager NAME manages the screen: openbox and icewm
-# publish their desktops, twm shows its icon manager.
-window_manager_ready() {
-  case $1 in
-    twm) [ -n "$(xdotool search --name '^TWM Icon Manager$' 2>/dev/null)" ] ;;
-    *) xdotool get_num_desktops >/dev/null 2>&1 ;;
-  esac
+# Stops the running window manager, if any, and waits until it has gone
+# (killed when it has not ended two seconds after it was asked: fluxbox
+# sometimes goes on). What it published on the root window goes with it, so
+# that the next manager's start is seen by its own publishing and a program
+# started without a manager finds none.
+stop_window_manager() {
+  [ -n "$wm" ] || return 0
+  kill "$wm" 2>/dev/null
+  local waited=0 property
+  while [ "$waited" -lt 20 ] && [ -e "/proc/$wm" ] &&
+    [ "$(awk '{ print $3 }' "/proc/$wm/stat" 2>/dev/null)" != Z ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  kill -9 "$wm" 2>/dev/null
+  wait "$wm" 2>/dev/null
+  wm=""
+  for property in $(xprop -root 2>/dev/null | grep -oE '^_(NET|WIN)_[A-Z0-9_]+'); do
+    xprop -root -remove "$property" 2>/dev/null
+  done
 }
 
 # The window's own rectangle on the screen and the frame extents that its

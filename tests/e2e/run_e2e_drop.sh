@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
 # A CIS file dragged from another program onto the main window, as a person
-# does it, under a window manager (openbox):
+# does it, under each window manager in turn (no manager, openbox, icewm,
+# fluxbox, metacity; E2E_WINDOW_MANAGERS chooses among them):
 #
 #   CIS_DRAG_SOURCE=PATH/TO/cis_drag_source tests/e2e/run_e2e_drop.sh PATH/TO/cisbrowser
 #
-# The program starts from a folder of its own without a CIS file. Another
-# program's window (cis_drag_source, a small window of the tests' own that
-# drags a file as a file manager does) opens beside it and takes the
-# keyboard. The pointer presses on it, moves in steps onto the main window's
-# result list and lets go. The confirmation "Confirmer" and then the
-# information "Informations" must come up; each is answered with Enter,
+# Each run starts the program from a folder of its own without a CIS file.
+# Another program's window (cis_drag_source, a small window of the tests'
+# own that drags a file as a file manager does) opens beside it and takes
+# the keyboard. The pointer presses on it, moves in steps onto the main
+# window's result list and lets go. The confirmation "Confirmer" and then
+# the information "Informations" must come up; each is answered with Enter,
 # pressed to whichever window has the keyboard. Then, at once and without a
 # click, a name is typed and Enter pressed: the keyboard must be back in the
 # main window's search field, so the search runs and the window's caption
-# becomes the dropped file's product. Esc twice then ends the program, which
-# stores the dropped file's path.
+# becomes the dropped file's product. Both boxes must belong to the main
+# window. Esc twice then ends the program, which stores the dropped file's
+# path.
+#
+# A manager that is not installed is left out, with a line saying so; the
+# scenario is skipped only when no run could be made.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-# shellcheck disable=SC2034  # read by e2e_main
-E2E_TOOLS=(openbox)
+E2E_TOOLS=(xwininfo xprop)
+readonly MANAGERS=${E2E_WINDOW_MANAGERS:-none openbox icewm fluxbox metacity}
 DROPPED_DIR="Mes téléchargements"
 
 prepare() {
@@ -38,36 +43,71 @@ prepare() {
 source_pid=""
 
 stop_drag_source() {
-  [ -n "$source_pid" ] && kill "$source_pid" 2>/dev/null
+  if [ -n "$source_pid" ]; then
+    kill "$source_pid" 2>/dev/null
+    wait "$source_pid" 2>/dev/null
+    source_pid=""
+  fi
   return 0
+}
+extra_cleanup+=(stop_drag_source)
+
+# The window that has the keyboard: the active window under a window
+# manager, the X input focus without one.
+keyboard_window() {
+  if [ -n "$wm" ]; then
+    xdotool getactivewindow 2>/dev/null
+  else
+    xdotool getwindowfocus 2>/dev/null
+  fi
 }
 
 # Opens the drag source at the screen's top left corner, away from the
-# centred main window, and waits until it is shown and has the keyboard;
-# prints its window id.
+# centred main window, gives it the keyboard and waits until it has it
+# (through the window manager, as a click in a task bar does; without one,
+# as a program takes it); sets source_window to its window id.
+source_window=""
 start_drag_source() {
   QT_QPA_PLATFORM=xcb "$CIS_DRAG_SOURCE" "$1" 20 20 >"$WORK/source.log" 2>&1 &
   source_pid=$!
-  extra_cleanup+=(stop_drag_source)
   local deadline=$((SECONDS + WAIT)) id
   while [ "$SECONDS" -lt "$deadline" ]; do
     id=$(xdotool search --onlyvisible --pid "$source_pid" --name '^Source du glisser$' 2>/dev/null |
       head -n 1)
-    if [ -n "$id" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ]; then
-      echo "$id"
+    # A manager may leave the keyboard where it was when a new window
+    # comes (metacity, on a busy machine).
+    if [ -n "$id" ] && [ -z "$wm" ]; then
+      xdotool windowfocus --sync "$id" 2>/dev/null
+    elif [ -n "$id" ]; then
+      xdotool windowactivate "$id" 2>/dev/null
+    fi
+    if [ -n "$id" ] && [ "$(keyboard_window)" = "$id" ]; then
+      source_window=$id
       return 0
     fi
     kill -0 "$source_pid" 2>/dev/null || fail "the drag source ended: $(cat "$WORK/source.log")"
     sleep 0.1
   done
-  fail "the drag source did not show with the keyboard within ${WAIT}s"
+  fail "$manager: the drag source did not show with the keyboard within ${WAIT}s" \
+    "(it is with '$(keyboard_window_name)')"
+}
+
+# Sets X, Y, WIDTH and HEIGHT to the inside of window $1 on the screen.
+# (xdotool's own figures count a window manager's frame offset twice under
+# some managers: metacity.)
+inside_of() {
+  eval "$(xwininfo -id "$1" | awk -F: '
+    /Absolute upper-left X/ { print "X=" $2 + 0 }
+    /Absolute upper-left Y/ { print "Y=" $2 + 0 }
+    /Width/ { print "WIDTH=" $2 + 0 }
+    /Height/ { print "HEIGHT=" $2 + 0 }')"
 }
 
 # Presses the left button over the middle of window $1, moves the pointer in
 # steps to the screen point $2,$3 and lets go there.
 drag_and_drop() {
   local from=$1 to_x=$2 to_y=$3 X Y WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$from" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  inside_of "$from"
   local from_x=$((X + WIDTH / 2)) from_y=$((Y + HEIGHT / 2)) step
   xdotool mousemove "$from_x" "$from_y" && sleep 0.1
   xdotool mousedown 1 && sleep 0.1
@@ -80,46 +120,74 @@ drag_and_drop() {
   xdotool mouseup 1 || fail "cannot let go of the mouse button"
 }
 
-# The name of the window that has the keyboard.
-active_window_name() {
-  xdotool getactivewindow getwindowname 2>/dev/null || echo "(none)"
+# The window that window $1 belongs to (its WM_TRANSIENT_FOR), in hex.
+owner_of() {
+  xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | grep -oE '0x[0-9a-f]+$'
 }
 
-scenario() {
-  start_window_manager || fail "no window manager"
-  local dropped="$WORK/$DROPPED_DIR/CIS.txt" main source X Y WIDTH HEIGHT
+# The name of the window that has the keyboard.
+keyboard_window_name() {
+  local id
+  id=$(keyboard_window) && xdotool getwindowname "$id" 2>/dev/null || echo "(none)"
+}
+
+# One drop under the window manager $1, from a program folder without a CIS
+# file or settings. Returns 1 when that manager is not installed.
+drop_under() {
+  local manager=$1 dropped="$WORK/$DROPPED_DIR/CIS.txt" main X Y WIDTH HEIGHT
+  rm -f "$INI" "$PROG/CIS.txt"
+  : >"$WORK/program.log"
+  start_window_manager "$manager" || return 1
   start_program
   main=$(await_window '^Pharvela - Corvanel') || exit 1
-  source=$(start_drag_source "$dropped") || exit 1
+  start_drag_source "$dropped"
 
   # The result list lies across the window, below the search field's group
   # (about 90 pixels down the inside) and above the product's fields.
-  eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-  drag_and_drop "$source" $((X + WIDTH / 2)) $((Y + 150))
+  inside_of "$main"
+  drag_and_drop "$source_window" $((X + WIDTH / 2)) $((Y + 150))
 
-  await_window '^Confirmer$' >/dev/null || exit 1
-  xdotool key Return || fail "cannot press Enter"
-  await_window '^Informations$' >/dev/null || exit 1
-  xdotool key Return || fail "cannot press Enter"
+  local caption box
+  for caption in Confirmer Informations; do
+    box=$(await_window "^$caption\$") || exit 1
+    [ "$(owner_of "$box")" = "$(printf '0x%x' "$main")" ] ||
+      fail "$manager: the box '$caption' does not belong to the main window"
+    xdotool key Return || fail "cannot press Enter"
+  done
 
   # At once, with no click: the keyboard is the main window's again.
   xdotool type --delay 40 doli || fail "cannot type"
   xdotool key Return || fail "cannot press Enter"
-  local deadline=$((SECONDS + 5)) caption=""
+  local deadline=$((SECONDS + 5))
+  caption=""
   while [ "$SECONDS" -lt "$deadline" ]; do
     caption=$(xdotool getwindowname "$main" 2>/dev/null)
     [[ $caption =~ ^DOLIPRANE\ 500\ mg ]] && break
     sleep 0.1
   done
   [[ $caption =~ ^DOLIPRANE\ 500\ mg ]] ||
-    fail "the search typed after the drop did not run: the caption is '$caption'," \
-      "the keyboard is with '$(active_window_name)'; the drag source got:" \
+    fail "$manager: the search typed after the drop did not run: the caption is '$caption'," \
+      "the keyboard is with '$(keyboard_window_name)'; the drag source got:" \
       "$(grep '^key:' "$WORK/source.log" | tr '\n' ' ')"
-  echo "dropped, confirmed and informed with Enter; typed at once, the search ran: '$caption'"
 
   escape_twice_and_await_end
   check_settings "$dropped" >/dev/null || exit 1
-  echo "ended with 0; CIS.TXT is the dropped file"
+  stop_drag_source
+  stop_window_manager
+  echo "$manager: dropped, confirmed and informed with Enter; typed at once, the search ran" \
+    "('$caption'); ended with 0, CIS.TXT is the dropped file"
+}
+
+scenario() {
+  local manager runs=0
+  for manager in $MANAGERS; do
+    if drop_under "$manager"; then
+      runs=$((runs + 1))
+    else
+      echo "$manager: skipped"
+    fi
+  done
+  [ "$runs" -gt 0 ] || exit $SKIP
 }
 
 e2e_main "$@"

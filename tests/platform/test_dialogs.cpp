@@ -2,6 +2,8 @@
 #include "qt_printers.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -207,7 +209,39 @@ TEST(ShowDialog, ABoxBelongsToItsOwnerAndStaysCentredOnTheScreen) {
     EXPECT_EQ(owned.transientParent, owner.windowHandle());
     EXPECT_EQ(owned.geometry, alone.geometry);
     EXPECT_FALSE(owned.geometry.contains(owner.geometry().center()));
-    // Giving the keyboard back to the owner is the window manager's part
-    // (the end-to-end drop shows it).
+    SetApplicationMainForm(nullptr);
+}
+
+// A box answered by the person gives the keyboard back to its owner, even
+// when another program had it before the box came (a drop from a file
+// manager); the owner's focused control has it again. Under X11 the
+// window manager is asked (the end-to-end drop shows it under several).
+TEST(ShowDialog, AnAnsweredBoxGivesTheKeyboardBackToItsOwner) {
+    QWindow elsewhere;
+    QWidget owner;
+    QLineEdit field(&owner);
+    QPushButton button(&owner);
+    button.move(0, 40);
+    SetApplicationMainForm(&owner);
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"the owner active", [&] { Activate(&owner); }},
+        {"another program active, the owner shown",
+         [&] {
+             owner.show();
+             Activate(&elsewhere);
+         }},
+    };
+    for (const auto& c : cases) {
+        c.arrange();
+        field.setFocus();
+        const ShownBox shown = ShowAndAnswerWithEnter();
+        EXPECT_EQ(shown.answer, mrOk) << c.what;
+        EXPECT_EQ(shown.transientParent, owner.windowHandle()) << c.what;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&owner)) << c.what;
+        EXPECT_EQ(QApplication::focusWidget(), &field) << c.what;
+    }
     SetApplicationMainForm(nullptr);
 }
