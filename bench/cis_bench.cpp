@@ -8,6 +8,7 @@
 //
 //   build/bench/cis_bench --benchmark_filter=Load
 //   CIS_BENCH_FILES=/path/CIS_bdpm.txt build/bench/cis_bench
+#include "bench_main.h"
 #include "bench_support.h"
 #include "cis_file.h"
 #include "cis_generator.h"
@@ -15,11 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <cstdio>
 #include <map>
@@ -45,7 +41,6 @@ QString GeneratedFile(int lines, TBenchEncoding encoding) {
     files.emplace(key, path);
     return path;
 }
-
 
 // File to base, ready to search. Counters: the base's bytes in memory
 // (measured from malloc's figures around one load) and their ratio to the
@@ -162,17 +157,7 @@ void RegisterAll() {
 } // namespace
 
 int main(int argc, char** argv) {
-#if defined(__GLIBC__)
-    // A fixed threshold: every large block is mapped afresh and returned on
-    // free, so each load meets fresh memory as the program's single load at
-    // start-up does, instead of reusing what the previous iteration freed.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
+    MapLargeBlocksAfresh();
     RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunRegisteredBenchmarks(argc, argv);
 }

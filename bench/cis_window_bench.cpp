@@ -31,6 +31,7 @@
 //   build/bench/cis_window_bench --benchmark_filter='WindowSearch/15000/'
 //   CIS_BENCH_WINDOW_SIZES=15000,150000 build/bench/cis_window_bench
 #include "application.h"
+#include "bench_main.h"
 #include "bench_support.h"
 #include "cis_generator.h"
 #include "dialogs.h"
@@ -49,7 +50,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWindow>
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
@@ -240,7 +240,6 @@ QString ProgramFolderWith(const QString& file) {
     return folder;
 }
 
-
 // ---- the benchmarks ----
 
 // One shown window at a time (the largest base takes more than a gigabyte);
@@ -409,11 +408,7 @@ int main(int argc, char** argv) {
         ChildStartUp(processStart, applicationMs, QString::fromLocal8Bit(argv[2]));
 
     RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int code = RunRegisteredBenchmarks(argc, argv);
     shownForm.reset();
-    return 0;
+    return code;
 }

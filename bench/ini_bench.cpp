@@ -11,6 +11,7 @@
 //
 //   build/bench/ini_bench
 //   build/bench/ini_bench --benchmark_filter=Read/.*/1MB
+#include "bench_main.h"
 #include "kv32_ini.h"
 
 #include <QDir>
@@ -18,11 +19,6 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -153,17 +149,7 @@ void RegisterAll() {
 } // namespace
 
 int main(int argc, char** argv) {
-#if defined(__GLIBC__)
-    // A fixed threshold: every large block is mapped afresh and returned on
-    // free, so each read meets fresh memory as the program's reads do,
-    // whatever the benchmarks before it left in the heap.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
+    MapLargeBlocksAfresh();
     RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunRegisteredBenchmarks(argc, argv);
 }
