@@ -1,4 +1,5 @@
 #include "forms.h"
+#include "x11.h"
 
 #include <QApplication>
 #include <QFont>
@@ -14,17 +15,6 @@
 #include <QWindow>
 #include <algorithm>
 
-#if defined(CIS_HAVE_XCB) && QT_CONFIG(xcb)
-#include <QByteArray>
-#include <QHash>
-#include <QtGui/qguiapplication_platform.h>
-#include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <xcb/xcb.h>
-#define CIS_X11_FRAME_EXTENTS 1
-#endif
-
 namespace {
 
 // The outer size asked for while the window had no settled frame yet.
@@ -34,106 +24,18 @@ const char* const kAskedOuterSize = "cisAskedOuterSize";
 // shown.
 const QSize kLeastClientSize(1, 1);
 
-#ifdef CIS_X11_FRAME_EXTENTS
-template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
-
-// The X11 window of a window on the screen, and its connection.
-struct TX11Window {
-    xcb_connection_t* connection;
-    xcb_window_t window;
-};
-
-std::optional<TX11Window> X11Window(const QWidget* window) {
-    const QWindow* handle = window ? window->windowHandle() : nullptr;
-    if (!handle || !handle->handle())
-        return std::nullopt;
-    // Only the X11 platform itself: others (offscreen) may offer the
-    // interface too, without a connection of their own.
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return std::nullopt;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return std::nullopt;
-    return TX11Window{x11->connection(), xcb_window_t(handle->winId())};
-}
-
-xcb_atom_t Atom(xcb_connection_t* connection, const QByteArray& name) {
-    static QHash<QByteArray, xcb_atom_t> atoms;
-    const auto known = atoms.constFind(name);
-    if (known != atoms.constEnd())
-        return *known;
-    const XcbReply<xcb_intern_atom_reply_t> interned(
-        xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()),
-            nullptr),
-        &std::free);
-    if (!interned)
-        return XCB_ATOM_NONE;
-    atoms.insert(name, interned->atom);
-    return interned->atom;
-}
-
-// The 32-bit values of a window's property of the given type; none when the
-// window has no such property.
-std::optional<QList<std::uint32_t>> Property32(xcb_connection_t* connection, xcb_window_t window,
-                                               const char* name, xcb_atom_t type,
-                                               std::uint32_t most) {
-    const xcb_atom_t atom = Atom(connection, name);
-    if (atom == XCB_ATOM_NONE)
-        return std::nullopt;
-    const XcbReply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, atom, type, 0, most), nullptr),
-        &std::free);
-    if (!reply || reply->type != type || reply->format != 32)
-        return std::nullopt;
-    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(std::uint32_t));
-    return QList<std::uint32_t>(values, values + count);
-}
-
+#ifdef CIS_X11
 // The frame extents that the X11 window manager has published for the
 // window (_NET_FRAME_EXTENTS: left, right, top, bottom, in screen pixels);
 // none until it has.
 std::optional<QMargins> X11FrameExtents(const TX11Window& x11) {
     const auto extents =
-        Property32(x11.connection, x11.window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4);
+        X11Property32(x11.connection, x11.window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4);
     if (!extents || extents->size() != 4)
         return std::nullopt;
     // Values beyond int come out negative, and count as no frame.
     return QMargins(int(extents->at(0)), int(extents->at(2)), int(extents->at(1)),
                     int(extents->at(3)));
-}
-
-// Whether a window manager runs on the window's screen that lists
-// _NET_FRAME_EXTENTS among the hints it supports. A window manager that
-// keeps to these hints names a window of its own on the root window, which
-// names itself too (left behind by a manager that has ended, it is gone).
-bool X11FramesPublished(const TX11Window& x11) {
-    const XcbReply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(x11.connection, xcb_get_geometry(x11.connection, x11.window),
-                               nullptr),
-        &std::free);
-    if (!geometry)
-        return false;
-    const xcb_window_t root = geometry->root;
-    const auto check =
-        Property32(x11.connection, root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, 1);
-    if (!check || check->size() != 1 ||
-        Property32(x11.connection, check->at(0), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, 1) !=
-            check)
-        return false;
-    const auto supported = Property32(x11.connection, root, "_NET_SUPPORTED", XCB_ATOM_ATOM, 65536);
-    const xcb_atom_t extents = Atom(x11.connection, "_NET_FRAME_EXTENTS");
-    return supported && extents != XCB_ATOM_NONE && supported->contains(extents);
-}
-
-bool X11Mapped(const TX11Window& x11) {
-    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(
-            x11.connection, xcb_get_window_attributes(x11.connection, x11.window), nullptr),
-        &std::free);
-    return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
 }
 #endif
 
@@ -149,7 +51,7 @@ std::optional<QMargins> ReportedFrameMargins(const QWidget* window) {
     const QWindow* handle = window ? window->windowHandle() : nullptr;
     if (!handle || !handle->handle())
         return std::nullopt;
-#ifdef CIS_X11_FRAME_EXTENTS
+#ifdef CIS_X11
     if (const std::optional<TX11Window> x11 = X11Window(window)) {
         const std::optional<QMargins> extents = X11FrameExtents(*x11);
         if (!extents)
@@ -288,9 +190,9 @@ bool CenterOnPrimaryScreen(QWidget* window) {
 }
 
 bool FramesPublished(const QWidget* window) {
-#ifdef CIS_X11_FRAME_EXTENTS
+#ifdef CIS_X11
     if (const std::optional<TX11Window> x11 = X11Window(window))
-        return X11FramesPublished(*x11);
+        return X11ManagerSupports(*x11, "_NET_FRAME_EXTENTS");
 #else
     Q_UNUSED(window);
 #endif
@@ -298,7 +200,7 @@ bool FramesPublished(const QWidget* window) {
 }
 
 bool WindowMapped(const QWidget* window) {
-#ifdef CIS_X11_FRAME_EXTENTS
+#ifdef CIS_X11
     if (const std::optional<TX11Window> x11 = X11Window(window))
         return X11Mapped(*x11);
 #endif
