@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -138,6 +139,11 @@ TEST(SessionEnd, TheDesktopsEndRequestClosesNoWindowAndEndsTheLoop) {
     EXPECT_TRUE(ApplicationTerminated());
     EXPECT_TRUE(TSessionEndGuard::SessionEnding());
     ResetApplicationTerminated();
+    // The end asked for with no event loop running stays asked for: every
+    // later loop (a box's) would end at once. The application's own loop,
+    // run and ended, takes it back for the tests after this one.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 #include "test_application.moc"
