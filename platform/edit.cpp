@@ -1,40 +1,47 @@
 #include "edit.h"
 
 #include <QFocusEvent>
+#include <QMenu>
 #include <QPalette>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QValidator>
+#include <algorithm>
 #include <limits>
 
-namespace {
-// Rewrites every change of the text into the field's letter case. The line
-// edit takes the text the validator hands back, typed and pasted alike.
-class TCharCaseValidator : public QValidator {
+// Every change of the text passes here before the field takes it: what the
+// user brings in keeps its first line only, and every letter takes the
+// field's case, typed, pasted and written alike. The line edit takes the
+// text the validator hands back.
+class TEdit::Validator : public QValidator {
 public:
-    TCharCaseValidator(TEdit::TEditCharCase charCase, QObject* parent)
-        : QValidator(parent), m_charCase(charCase) {}
-    State validate(QString& input, int&) const override {
-        input = TEdit::ApplyCharCase(input, m_charCase);
+    explicit Validator(TEdit* edit) : QValidator(edit), m_edit(edit) {}
+    State validate(QString& input, int& pos) const override {
+        if (m_edit->m_userInput > 0)
+            KeepFirstLineOfInput(m_edit->m_shownText, input, pos);
+        input = ApplyCharCase(input, m_edit->m_charCase);
         return Acceptable;
     }
 
 private:
-    TEdit::TEditCharCase m_charCase;
+    TEdit* m_edit;
 };
-} // namespace
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(std::numeric_limits<int>::max());
-    // Written by code: the start of the text shows, not its end.
-    connect(this, &QLineEdit::textChanged, this, [this] {
+    setValidator(new Validator(this));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_shownText = text;
+        // Written by code: the start of the text shows, not its end.
         if (m_userInput == 0)
             setCursorPosition(0);
     });
 }
 
-// What the user does to the text (typing, pasting, undoing, dropping)
-// passes through these; a change outside them was written by code.
+// What the user does to the text (typing, pasting, undoing, dropping, the
+// field's menu) passes through these; a change outside them was written by
+// code.
 void TEdit::keyPressEvent(QKeyEvent* event) {
     ++m_userInput;
     QLineEdit::keyPressEvent(event);
@@ -53,10 +60,19 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event) {
     --m_userInput;
 }
 
+// The field's menu runs to its end here, so that what its entries do
+// (paste, undo, delete) is the user's doing.
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    if (!menu)
+        return;
+    const QPointer<TEdit> self(this);
     ++m_userInput;
-    QLineEdit::contextMenuEvent(event);
+    menu->exec(event->globalPos());
+    if (!self)
+        return; // gone, and its menu with it
     --m_userInput;
+    delete menu;
 }
 
 void TEdit::dropEvent(QDropEvent* event) {
@@ -133,9 +149,6 @@ void TEdit::setCharCase(TEditCharCase charCase) {
     if (charCase == m_charCase)
         return;
     m_charCase = charCase;
-    const QValidator* old = validator();
-    setValidator(charCase == ecNormal ? nullptr : new TCharCaseValidator(charCase, this));
-    delete old;
     if (charCase != ecNormal)
         setText(ApplyCharCase(text(), charCase));
 }
@@ -147,4 +160,22 @@ QString TEdit::ApplyCharCase(const QString& text, TEditCharCase charCase) {
     for (QChar& c : result)
         c = charCase == ecUpperCase ? c.toUpper() : c.toLower();
     return result;
+}
+
+void TEdit::KeepFirstLineOfInput(const QString& before, QString& text, int& cursor) {
+    // The text put in ends at the cursor; the field's own text follows it.
+    // It starts at the latest where the new text parts from the old one, so
+    // a line break before that point is the field's own.
+    const qsizetype end = std::clamp<qsizetype>(cursor, 0, text.size());
+    const qsizetype common = std::min(before.size(), end);
+    qsizetype start = 0;
+    while (start < common && before[start] == text[start])
+        ++start;
+    for (qsizetype i = start; i < end; ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            text.remove(i, end - i);
+            cursor = int(i);
+            return;
+        }
+    }
 }

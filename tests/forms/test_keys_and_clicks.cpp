@@ -8,6 +8,7 @@
 #include "statusbar.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -136,6 +137,45 @@ TEST_F(KeysAndClicks, EnterOnAButtonReachedWithTabClicksThatButton) {
     press(Qt::Key_Return);
     EXPECT_EQ(form.calls, QStringList{QStringLiteral("FormClose")});
     EXPECT_TRUE(ApplicationTerminated());
+}
+
+// ---- text pasted into the fields ----
+
+// A name copied with its line end (a spreadsheet's cell, a line of a text
+// file) and pasted over the search field is searched for without it; the
+// labelled fields keep the first line of a paste too.
+TEST_F(KeysAndClicks, APastedNameIsSearchedWithoutItsLineEnd) {
+    setBase({Doliprane, Aspirine});
+    const struct {
+        const char* copied;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } pastes[] = {
+        {"doliprane\n", Qt::Key_V, Qt::ControlModifier},
+        {"doliprane\r\n", Qt::Key_Insert, Qt::ShiftModifier},
+        {"DOLIPRANE\nASPIRINE", Qt::Key_V, Qt::ControlModifier},
+    };
+    for (const auto& paste : pastes) {
+        SCOPED_TRACE(paste.copied);
+        form.setWindowTitle(QString());
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(paste.copied));
+        click(form.Edit1);
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(paste.key, paste.modifiers);
+        EXPECT_EQ(form.Edit1->text(), QStringLiteral("DOLIPRANE"));
+        press(Qt::Key_Return);
+        EXPECT_EQ(panel(2), Summary(QStringLiteral("DOLIPRANE"), 1));
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("DOLIPRANE 500 mg, comprimé"));
+    }
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("60001111\r\n"));
+    click(form.Edit_CIP);
+    press(Qt::Key_A, Qt::ControlModifier);
+    form.calls.clear();
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form.Edit_CIP->text(), QStringLiteral("60001111"));
+    EXPECT_EQ(form.calls, QStringList{QStringLiteral("Edit_CIPChange")});
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
 }
 
 // ---- a click on a tick box ----

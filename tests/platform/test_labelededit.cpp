@@ -2,12 +2,17 @@
 #include "qt_printers.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -289,4 +294,131 @@ TEST_F(EditFocus, TheKeptSelectionShowsInTheInactiveHighlight) {
     EXPECT_GT(Pixels(shown, inactive), 0);
     // The field's own colours are as they were.
     EXPECT_EQ(field->palette().color(QPalette::Active, QPalette::Highlight), active);
+}
+
+namespace {
+// The field's own menu, open: its entry whose text starts with `entry`
+// ("&Paste"), clicked as a person clicks it.
+void ClickMenuEntry(const QString& entry) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu open";
+    for (QAction* action : menu->actions()) {
+        if (action->text().startsWith(entry)) {
+            ASSERT_TRUE(action->isEnabled());
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return;
+        }
+    }
+    FAIL() << "no entry " << entry.toStdString();
+}
+
+// Drags a text from another program onto the window at `at` and drops it.
+bool DropText(QWidget& window, const QPoint& at, const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    QWindow* handle = window.windowHandle();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(handle, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    move.setAccepted(enter.isAccepted());
+    move.setDropAction(enter.dropAction());
+    QCoreApplication::sendEvent(handle, &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(handle, &drop);
+    return drop.isAccepted();
+}
+} // namespace
+
+// A one-line field holds one line: a text pasted or dropped into it keeps
+// only what stands before its first line break (CR or LF), in place of the
+// selection or at the cursor; the rest of that text is dropped, and the
+// field's own text around it stays. Tabs and every other character stay.
+TEST_F(EditFocus, APastedOrDroppedTextKeepsOnlyWhatStandsBeforeItsFirstLineBreak) {
+    const QString name = field->text(); // "ANASTROZOLE ACCORD 1 mg"
+    const struct {
+        const char* in;
+        const char* kept;
+    } texts[] = {
+        {"doliprane\n", "doliprane"},
+        {"gélule\r\n", "gélule"},
+        {"DOLIPRANE\nCODOLIPRANE", "DOLIPRANE"},
+        {"a\tb\rc\nd", "a\tb"},
+        {"\r\nsuite", ""},
+        {"sans fin de ligne", "sans fin de ligne"},
+    };
+    // How the text comes in, and where: in place of "ACCORD 1 mg", or before
+    // the whole name.
+    const struct {
+        const char* how;
+        bool replacesTheEnd;
+        std::function<void(const QString&)> bringIn;
+    } ways[] = {
+        {"Ctrl+V", true,
+         [&](const QString& text) {
+             QGuiApplication::clipboard()->setText(text);
+             selectTheEnd();
+             key(Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"Shift+Insert", false,
+         [&](const QString& text) {
+             QGuiApplication::clipboard()->setText(text);
+             click(field, at(0));
+             key(Qt::Key_Insert, Qt::ShiftModifier);
+         }},
+        {"the field's menu", true,
+         [&](const QString& text) {
+             QGuiApplication::clipboard()->setText(text);
+             selectTheEnd();
+             QTimer::singleShot(50, [] { ClickMenuEntry(QStringLiteral("&Paste")); });
+             QTest::mouseClick(window.windowHandle(), Qt::RightButton, {},
+                               field->mapTo(&window, at(12)));
+             for (int i = 0; i < 200 && QApplication::activePopupWidget(); ++i)
+                 QTest::qWait(10);
+             ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+         }},
+        {"a drop from another program", false,
+         [&](const QString& text) {
+             ASSERT_TRUE(DropText(window, field->mapTo(&window, at(0)), text));
+         }},
+    };
+    for (const auto& way : ways) {
+        for (const auto& t : texts) {
+            SCOPED_TRACE(std::string(way.how) + ": " + t.in);
+            field->setText(name);
+            const QString kept = QString::fromUtf8(t.kept);
+            way.bringIn(QString::fromUtf8(t.in));
+            const QString before = way.replacesTheEnd ? name.left(12) : QString();
+            const QString after = way.replacesTheEnd ? QString() : name;
+            EXPECT_EQ(field->text(), before + kept + after);
+            EXPECT_EQ(field->cursorPosition(), (before + kept).size());
+        }
+    }
+}
+
+// In a field whose letters become capitals, the kept line does too.
+TEST_F(EditFocus, AnUpperCaseFieldKeepsThePastedFirstLineInCapitals) {
+    field->setCharCase(TEdit::ecUpperCase);
+    field->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("doliprane\nsuite"));
+    click(field);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("DOLIPRANE"));
+}
+
+// What the program writes into a field stays as it is written, line breaks
+// and all; only the person's text is cut, not the program's around it.
+TEST_F(EditFocus, TheProgramsOwnTextKeepsItsLineBreaks) {
+    field->setText(QStringLiteral("A\nB"));
+    EXPECT_EQ(field->text(), QStringLiteral("A\nB"));
+    field->end(false);
+    key(Qt::Key_X);
+    EXPECT_EQ(field->text(), QStringLiteral("A\nBx"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("y\nz"));
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("A\nBxy"));
+    field->setCursorPosition(1);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("Ay\nBxy"));
 }
