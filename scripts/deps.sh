@@ -8,7 +8,7 @@ CIS_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool openbox icewm twm fluxbox metacity x11-utils
+  xvfb xauth xdotool xclip openbox icewm twm fluxbox metacity x11-utils
   acl
   fonts-dejavu-core
 )
