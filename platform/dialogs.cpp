@@ -1,11 +1,13 @@
 #include "dialogs.h"
 
 #include "activation.h"
+#include "forms.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QWindow>
 
 namespace {
@@ -25,6 +27,12 @@ QPointer<QWidget>& mainForm() {
 // would centre a box over its owner, whether that is its parent widget or
 // its transient parent when it is placed, so the owner becomes the
 // transient parent only once the box has its place, before it is mapped.
+//
+// The box is centred as the main window is, whole frame in the middle of
+// the primary screen (see TFirstPlacement): once QMessageBox has given it
+// its final size, and again as the window system tells its frame. Qt's own
+// placement of a dialog takes a frame it guesses when none is known yet (a
+// box shown before its frame exists would stand tens of pixels too high).
 //
 // A box that the person answers gives the keyboard back to its owner, as a
 // box of the window system's own does. Most window managers do that by
@@ -53,14 +61,25 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override {
+        // QMessageBox gives the box its final size here, then QDialog places
+        // it.
         QMessageBox::showEvent(event);
+        if (!event->spontaneous())
+            m_placement.Begin(this);
         if (m_owner && m_owner->windowHandle() && windowHandle())
             windowHandle()->setTransientParent(m_owner->windowHandle());
+    }
+
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        m_placement.WindowEvent(this, event);
+        return handled;
     }
 
 private:
     QPointer<QWidget> m_owner;
     bool m_answeredActive = false;
+    TFirstPlacement m_placement;
 };
 } // namespace
 

@@ -180,8 +180,14 @@ bool CenterOnPrimaryScreen(QWidget* window) {
     const QVariant asked = window->property(kAskedOuterSize);
     const std::optional<QSize> outer =
         asked.isValid() ? std::optional<QSize>(asked.toSize()) : std::nullopt;
+    // The size the window can take: the window system may report a size
+    // that a window of fixed size had before it was given its own (a box
+    // made at a first size and then fitted to its text), and the window
+    // takes no size beyond its least and greatest.
+    const QSize client =
+        window->size().expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
     const TWindowPlacement placement =
-        CentredPlacement(outer, window->size(), ReportedFrameMargins(window), screen->geometry(),
+        CentredPlacement(outer, client, ReportedFrameMargins(window), screen->geometry(),
                          screen->virtualGeometry());
     SetClientGeometry(window, placement.client);
     if (placement.framed)
@@ -224,17 +230,20 @@ void TFirstPlacement::WindowEvent(QWidget* window, const QEvent* event) {
     if (!m_placing || m_inPlace || !window->isVisible())
         return;
     // A move or resize that the window system reports and the program did
-    // not ask for: someone else (a person, the window manager) moved the
-    // window on the screen, and it stays there. While the window manager
-    // frames the window, the window is not on the screen yet and passes
-    // through places of the frame's making; once the frame is known, the
-    // window is placed within it.
+    // not ask for, on the screen and with no frame known: someone else (a
+    // person, a window manager that tells no frame) moved the window on the
+    // screen, and it stays there. While the window manager frames the
+    // window, the window is not on the screen yet, or (fluxbox) already on
+    // it but with its frame still to be told, and passes through places of
+    // the frame's making; once the frame is known, the window is placed
+    // within it.
     bool unasked = false;
     if (event->spontaneous() && event->type() == QEvent::Move)
         unasked = !Asked(static_cast<const QMoveEvent*>(event)->pos());
     else if (event->spontaneous() && event->type() == QEvent::Resize)
         unasked = !Asked(static_cast<const QResizeEvent*>(event)->size());
-    if (unasked && FrameMargins(window).isNull() && WindowMapped(window)) {
+    if (unasked && FrameMargins(window).isNull() && WindowMapped(window) &&
+        !FramesPublished(window)) {
         TPlacementStep step;
         step.movedByOthers = true;
         m_placing = !PlacementSettled(step);

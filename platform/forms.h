@@ -91,18 +91,20 @@ TWindowPlacement CentredPlacement(const std::optional<QSize>& outer, const QSize
                                   const QRect& desktop);
 
 // Places the window, whole frame, in the middle of the primary screen, at
-// the outer size asked for with SetOuterSize (or at its own size), as
+// the outer size asked for with SetOuterSize (or at its own size, kept
+// within its least and greatest size), as
 // CentredPlacement decides. Returns whether the placement is final: the
 // window manager's frame was known. Called again once the window is framed,
 // it puts the size and place right.
 bool CenterOnPrimaryScreen(QWidget* window);
 
-// ---- the first placement of a main window ----
+// ---- the first placement of a main window or a box ----
 //
 // Under X11 a window is framed once it is on the screen (mapped), and the
 // window manager tells the frame (_NET_FRAME_EXTENTS) only if it publishes
-// frame extents at all. So a main window is centred at its first showing and
-// again on its next events, until its place is settled (PlacementSettled).
+// frame extents at all. So a main window (or a box) is centred at its first
+// showing and again on its next events, until its place is settled
+// (PlacementSettled).
 
 // Whether the window system tells a window's frame once the window is
 // framed: under X11, whether a window manager runs that lists
@@ -119,17 +121,21 @@ struct TPlacementStep {
     bool active = false;         // the window is the active window
     bool mapped = false;         // the window was on the screen when placed
     bool framesPublished = true; // the window manager tells the frame (FramesPublished)
-    bool movedByOthers = false;  // a move or resize came that the program did not make
+    // a move or resize came that the program did not make, while on the
+    // screen with no frame known, and no frame will be told
+    bool movedByOthers = false;
 };
 
 // Whether the first placement is over: the window was placed with its frame;
 // or it is active (a window manager frames a window before it makes it
 // active); or it was placed while on the screen and no frame will be told;
-// or someone else moved or resized it (a person, the window manager), whose
-// place it keeps.
+// or someone else moved or resized it (a person, a window manager that tells
+// no frame), whose place it keeps. A window manager that tells frames moves
+// the window as it frames it, sometimes already on the screen (fluxbox):
+// such a move is no one else's.
 bool PlacementSettled(const TPlacementStep& step);
 
-// Drives a main window's first placement: Begin at its first showing, and
+// Drives a window's first placement: Begin at its first showing, and
 // WindowEvent for each of its events afterwards.
 class TFirstPlacement {
 public:

@@ -214,6 +214,83 @@ shown_geometry() {
     END { if (state == "IsViewable") print x, y, w, h, extents; else exit 1 }'
 }
 
+# The outer rectangle of window $1 on the screen as "X Y WIDTH HEIGHT"
+# (screen pixels): its own rectangle and the frame extents its window
+# manager published; its own rectangle alone while none are published (no
+# manager, or one that tells no frame: twm). Fails while it is not shown.
+frame_of() {
+  local shown x y w h left right top bottom
+  shown=$(shown_geometry "$1") || return 1
+  read -r x y w h left right top bottom <<<"$shown"
+  if [ "$left" = - ]; then
+    echo "$x $y $w $h"
+  else
+    echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+  fi
+}
+
+# An outer rectangle "X Y WIDTH HEIGHT" as "WIDTHxHEIGHT at X,Y".
+frame_text() {
+  local x y w h
+  read -r x y w h <<<"${1:-? ? ? ?}"
+  echo "${w}x$h at $x,$y"
+}
+
+# The place "X,Y" of an outer rectangle "X Y WIDTH HEIGHT" centred on the
+# screen: left = (screen width - width) / 2, top likewise, none below 0.
+centred_place() {
+  local x y w h
+  read -r x y w h <<<"${1:-0 0 0 0}"
+  local left=$(((SCREEN_W - w) / 2)) top=$(((SCREEN_H - h) / 2))
+  echo "$((left < 0 ? 0 : left)),$((top < 0 ? 0 : top))"
+}
+
+# Whether the outer rectangle $1 ("X Y WIDTH HEIGHT") is centred on the
+# screen: exactly with no scale factor, within one of the program's pixels
+# (FACTOR screen pixels) at the scale factor $2.
+frame_centred() {
+  local x y w h factor=${2:-1}
+  read -r x y w h <<<"$1"
+  [ -n "$h" ] || return 1
+  awk -v f="$factor" -v x="$x" -v y="$y" -v w="$w" -v h="$h" -v sw="$SCREEN_W" -v sh="$SCREEN_H" '
+    function off(a, b) { return a > b ? a - b : b - a }
+    function place(screen, size) { p = int((screen - size) / 2); return p < 0 ? 0 : p }
+    BEGIN {
+      if (f == 1)
+        exit !(x == place(sw, w) && y == place(sh, h))
+      exit !(off(x, place(sw, w)) <= f && off(y, place(sh, h)) <= f)
+    }'
+}
+
+# Awaits the outer rectangle of window $2 centred on the screen (it may be
+# placed again once its frame is told), then checks that it stays there
+# for half a second; at the scale factor $3 (1 when not given) within one
+# of the program's pixels. $1 names the window in the messages. Prints
+# where the frame was first seen and where it settled.
+await_centred() {
+  local label=$1 window=$2 factor=${3:-1} frame="" first="" deadline polls
+  deadline=$((SECONDS + 5))
+  until frame_centred "$frame" "$factor"; do
+    [ "$SECONDS" -lt "$deadline" ] ||
+      fail "$label: the frame is $(frame_text "$frame") (first seen $(frame_text "$first"))," \
+        "not centred at $(centred_place "$frame") (screen pixels; own rectangle and" \
+        "extents: $(shown_geometry "$window"))"
+    sleep 0.05
+    frame=$(frame_of "$window") || frame=""
+    [ -n "$first" ] || first=$frame
+  done
+  for ((polls = 0; polls < 10; polls++)); do
+    sleep 0.05
+    frame=$(frame_of "$window") || fail "$label: the window went from the screen"
+    frame_centred "$frame" "$factor" ||
+      fail "$label: once centred, the frame went to $(frame_text "$frame"), not centred at" \
+        "$(centred_place "$frame") (screen pixels; own rectangle and extents:" \
+        "$(shown_geometry "$window"))"
+  done
+  echo "$label: frame $(frame_text "$frame") (first seen $(frame_text "$first")), centred" \
+    "at $(centred_place "$frame")"
+}
+
 # ---------------------------------------------------------------------------
 # Fixtures.
 # ---------------------------------------------------------------------------

@@ -10,11 +10,12 @@
 # own that drags a file as a file manager does) opens beside it and takes
 # the keyboard. The pointer presses on it, moves in steps onto the main
 # window's result list and lets go. The confirmation "Confirmer" and then
-# the information "Informations" must come up; each is answered with Enter,
-# pressed to whichever window has the keyboard. Then, at once and without a
-# click, a name is typed and Enter pressed: the keyboard must be back in the
-# main window's search field, so the search runs and the window's caption
-# becomes the dropped file's product. Both boxes must belong to the main
+# the information "Informations" must come up, each with its frame (as the
+# window manager publishes it) in the middle of the screen; each is answered
+# with Enter, pressed to whichever window has the keyboard. Then, at once
+# and without a click, a name is typed and Enter pressed: the keyboard must
+# be back in the main window's search field, so the search runs and the
+# window's caption becomes the dropped file's product. Both boxes must belong to the main
 # window. Esc twice then ends the program, which stores the dropped file's
 # path.
 #
@@ -152,6 +153,7 @@ drop_under() {
     box=$(await_window "^$caption\$") || exit 1
     [ "$(owner_of "$box")" = "$(printf '0x%x' "$main")" ] ||
       fail "$manager: the box '$caption' does not belong to the main window"
+    await_centred "$manager: the box '$caption'" "$box" >/dev/null
     xdotool key Return || fail "cannot press Enter"
   done
 

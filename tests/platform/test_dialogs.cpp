@@ -1,9 +1,11 @@
 #include "dialogs.h"
+#include "forms/geometry_printers.h"
 #include "qt_printers.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -29,12 +31,14 @@ struct ShownBox {
     QWidget* parent = nullptr;
     QWindow* transientParent = nullptr;
     QRect geometry;
+    QRect frame;      // its outer rectangle once it had the keyboard
+    QRect frameLater; // and again a moment later, when it was answered
     TModalResult answer = mrNone;
 };
 
-// Shows an OK/Cancel box and answers it with Enter, once it has the
-// keyboard, as a person would.
-ShownBox ShowAndAnswerWithEnter() {
+// Shows the box and answers it with the key, once it has the keyboard, as a
+// person would, a moment after it came.
+ShownBox ShowAndAnswer(const TDialogRequest& request, Qt::Key key) {
     ShownBox shown;
     QTimer poll;
     poll.setInterval(5);
@@ -46,16 +50,37 @@ ShownBox ShowAndAnswerWithEnter() {
         shown.parent = box->parentWidget();
         shown.transientParent = box->windowHandle()->transientParent();
         shown.geometry = box->geometry();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        shown.frame = box->frameGeometry();
+        QTimer::singleShot(100, box, [&shown, box, key] {
+            shown.frameLater = box->frameGeometry();
+            QTest::keyClick(QApplication::focusWidget(), key);
+        });
     });
     poll.start();
+    shown.answer = ShowDialog(request);
+    return shown;
+}
+
+// Shows an OK/Cancel box and answers it with Enter.
+ShownBox ShowAndAnswerWithEnter() {
     TDialogRequest request;
     request.type = TMsgDlgType::mtConfirmation;
     request.caption = QStringLiteral("Confirmer");
     request.text = QStringLiteral("Charger le fichier ?");
     request.buttons = {{QStringLiteral("OK"), mrOk}, {QStringLiteral("Annuler"), mrCancel}};
-    shown.answer = ShowDialog(request);
-    return shown;
+    return ShowAndAnswer(request, Qt::Key_Return);
+}
+
+// The outer rectangle of that size centred on the primary screen: its left
+// (top) half the screen's width (height) less its own from the screen's
+// left (top), raised to the desktop's left (top) edge if below it.
+QRect CentredOnThePrimaryScreen(const QSize& outer) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->geometry();
+    const QRect desktop = screen->virtualGeometry();
+    return QRect(QPoint(std::max(area.left() + (area.width() - outer.width()) / 2, desktop.left()),
+                        std::max(area.top() + (area.height() - outer.height()) / 2, desktop.top())),
+                 outer);
 }
 } // namespace
 
@@ -242,6 +267,78 @@ TEST(ShowDialog, AnAnsweredBoxGivesTheKeyboardBackToItsOwner) {
         EXPECT_EQ(shown.transientParent, owner.windowHandle()) << c.what;
         EXPECT_TRUE(QTest::qWaitForWindowActive(&owner)) << c.what;
         EXPECT_EQ(QApplication::focusWidget(), &field) << c.what;
+    }
+    SetApplicationMainForm(nullptr);
+}
+
+// Whatever its kind and text, and wherever its owner stands, a box shows
+// with its whole frame in the middle of the primary screen at the size it
+// keeps, and answers Enter with its default button and Esc with its escape
+// button.
+TEST(ShowDialog, EveryBoxShowsWithItsFrameCentredOnThePrimaryScreen) {
+    TDialogRequest message;
+    message.caption = QStringLiteral("Cisbrowser");
+    message.text = QStringLiteral("Entrez tout ou partie d'un nom de médicament sans accent");
+    message.buttons = {{QStringLiteral("OK"), mrOk}};
+    message.escapeResult = mrOk;
+
+    TDialogRequest warning;
+    warning.type = TMsgDlgType::mtWarning;
+    warning.caption = QStringLiteral("Avertissement");
+    warning.text = QStringList{QStringLiteral("BASE MEDICAMENTEUSE MANQUANTE !"), QString(),
+                               QStringLiteral("Cliquer sur \"Réessayer\" pour télécharger le fichier CIS"),
+                               QString(), QStringLiteral("Une fois téléchargé"),
+                               QStringLiteral("Déposer le fichier \"CIS.TXT\" sur le  programme pour l'intégrer"),
+                               QStringLiteral("Et relancer la recherche")}
+                       .join(QStringLiteral("\r\n"));
+    warning.buttons = {{QStringLiteral("Annuler"), mrCancel}, {QStringLiteral("&Réessayer"), mrRetry}};
+    warning.defaultIndex = 1;
+    warning.escapeResult = mrCancel;
+
+    TDialogRequest error;
+    error.type = TMsgDlgType::mtError;
+    error.caption = QStringLiteral("Cisbrowser");
+    error.text = QStringLiteral("'abc' n'est pas une valeur entière correcte.");
+    error.buttons = {{QStringLiteral("OK"), mrOk}};
+    error.escapeResult = mrOk;
+
+    QWindow elsewhere;
+    QWidget owner;
+    SetApplicationMainForm(&owner);
+    const struct {
+        const char* what;
+        const TDialogRequest& request;
+        Qt::Key key;
+        TModalResult answer;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"a message, no owner", message, Qt::Key_Return, mrOk, [&] { Activate(&elsewhere); }},
+        {"a warning, no owner", warning, Qt::Key_Escape, mrCancel, [&] { Activate(&elsewhere); }},
+        {"an error, no owner", error, Qt::Key_Return, mrOk, [&] { Activate(&elsewhere); }},
+        {"a message, the owner in the top left corner", message, Qt::Key_Return, mrOk,
+         [&] {
+             owner.setGeometry(0, 0, 200, 150);
+             Activate(&owner);
+         }},
+        {"a warning, the owner in the bottom right corner", warning, Qt::Key_Return, mrRetry,
+         [&] {
+             const QRect screen = QGuiApplication::primaryScreen()->geometry();
+             owner.setGeometry(QRect(QPoint(0, 0), QSize(300, 200))
+                                   .translated(screen.bottomRight() - QPoint(300, 200)));
+             Activate(&owner);
+         }},
+        {"an error, the owner in the top left corner", error, Qt::Key_Escape, mrOk,
+         [&] {
+             owner.setGeometry(0, 0, 200, 150);
+             Activate(&owner);
+         }},
+    };
+    for (const auto& c : cases) {
+        c.arrange();
+        const ShownBox shown = ShowAndAnswer(c.request, c.key);
+        EXPECT_EQ(shown.answer, c.answer) << c.what;
+        EXPECT_EQ(shown.frame, CentredOnThePrimaryScreen(shown.frame.size())) << c.what;
+        EXPECT_EQ(shown.frameLater, shown.frame) << c.what;
     }
     SetApplicationMainForm(nullptr);
 }

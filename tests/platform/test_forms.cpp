@@ -3,9 +3,13 @@
 #include "forms.h"
 #include "forms/geometry_printers.h"
 
+#include <QApplication>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -275,4 +279,29 @@ TEST(TFirstPlacement, KnowsTheMovesAndSizesItAskedFor) {
     EXPECT_NE(window.pos(), QPoint(100, 50));
     EXPECT_FALSE(placement.Asked(QPoint(10, 10)));
     EXPECT_FALSE(placement.Asked(QSize(699, 480)));
+}
+
+// A window of fixed size that the window system reports at another size (a
+// box made at a first size and fitted to its text before it showed, whose
+// first size a window manager tells afterwards) is centred at the size it
+// takes: its fixed one.
+TEST(CenterOnPrimaryScreen, CentresAWindowOfFixedSizeAtThatSizeWhateverSizeIsReported) {
+    QWidget window;
+    window.setFixedSize(401, 70);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const QSize reported : {QSize(640, 480), QSize(200, 30)}) {
+        // The window system's own window, told another size.
+        window.windowHandle()->resize(reported);
+        QApplication::processEvents();
+        ASSERT_EQ(window.size(), reported);
+        CenterOnPrimaryScreen(&window);
+        QApplication::processEvents();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect frame = window.frameGeometry();
+        EXPECT_EQ(window.size(), QSize(401, 70)) << reported.width() << "x" << reported.height();
+        EXPECT_EQ(frame.topLeft(), QPoint((screen.width() - frame.width()) / 2,
+                                          (screen.height() - frame.height()) / 2))
+            << reported.width() << "x" << reported.height();
+    }
 }
