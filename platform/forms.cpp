@@ -1,6 +1,7 @@
 #include "forms.h"
 #include "x11.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
@@ -25,6 +26,34 @@ const char* const kAskedOuterSize = "cisAskedOuterSize";
 const QSize kLeastClientSize(1, 1);
 
 #ifdef CIS_X11
+// Tells a window of the program, by a FrameToldEvent, each time the window
+// manager sets its frame extents. Qt keeps no account of them that a
+// window could follow.
+class TFrameExtentsWatch : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const std::optional<xcb_window_t> told =
+            X11PropertyChanged(message, "_NET_FRAME_EXTENTS");
+        if (!told)
+            return false;
+        // Posted: the window places itself once Qt has handled the event.
+        if (QWidget* window = QWidget::find(WId(*told)); window && window->isWindow())
+            QCoreApplication::postEvent(window, new QEvent(FrameToldEvent()));
+        return false;
+    }
+};
+
+// Starts the watch, once for the application.
+void WatchFrameExtents() {
+    static bool watching = false;
+    if (watching || !qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    watching = true;
+    qGuiApp->installNativeEventFilter(new TFrameExtentsWatch);
+}
+
 // The frame extents that the X11 window manager has published for the
 // window (_NET_FRAME_EXTENTS: left, right, top, bottom, in screen pixels);
 // none until it has.
@@ -219,16 +248,34 @@ bool PlacementSettled(const TPlacementStep& step) {
            (step.mapped && !step.framesPublished);
 }
 
+bool FrameStillToCome(const TPlacementStep& step) {
+    return step.active && step.mapped && !step.framed && step.framesPublished &&
+           !step.movedByOthers;
+}
+
+QEvent::Type FrameToldEvent() {
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 void TFirstPlacement::Begin(QWidget* window) {
     // The rectangle the window had before it showed is the program's too.
     m_asked = {window->geometry()};
     m_placing = true;
+#ifdef CIS_X11
+    WatchFrameExtents();
+#endif
     place(window);
 }
 
 void TFirstPlacement::WindowEvent(QWidget* window, const QEvent* event) {
-    if (!m_placing || m_inPlace || !window->isVisible())
+    if (m_inPlace || !window->isVisible())
         return;
+    if (!m_placing) {
+        if (m_frameToCome && event->type() == FrameToldEvent())
+            place(window);
+        return;
+    }
     // A move or resize that the window system reports and the program did
     // not ask for, on the screen and with no frame known: someone else (a
     // person, a window manager that tells no frame) moved the window on the
@@ -271,10 +318,11 @@ void TFirstPlacement::place(QWidget* window) {
         m_asked.append(window->geometry());
     step.active = window->isActiveWindow();
     // Asked of the window system only when it decides.
-    if (step.mapped && !step.framed && !step.active)
+    if (step.mapped && !step.framed)
         step.framesPublished = FramesPublished(window);
     m_inPlace = false;
     m_placing = !PlacementSettled(step);
+    m_frameToCome = !m_placing && FrameStillToCome(step);
 }
 
 void FinishWindowDefinition(QWidget* window) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QList>
+#include <QEvent>
 #include <QMainWindow>
 #include <QMargins>
 #include <QPointer>
@@ -9,7 +10,6 @@
 #include <QSize>
 #include <optional>
 
-class QEvent;
 class QPushButton;
 class QWidget;
 
@@ -135,6 +135,18 @@ struct TPlacementStep {
 // such a move is no one else's.
 bool PlacementSettled(const TPlacementStep& step);
 
+// Whether a window whose place is settled has its frame still to come: it
+// was settled as the active window, on the screen and not framed, under a
+// window manager that tells frames. Some managers (fluxbox, on a busy
+// machine) make a window active before they tell its frame; once told, the
+// frame places the window once more.
+bool FrameStillToCome(const TPlacementStep& step);
+
+// The event that a window gets when the window manager tells its frame, or
+// tells another one (under X11: sets its _NET_FRAME_EXTENTS); sent to the
+// program's windows once a first placement has begun.
+QEvent::Type FrameToldEvent();
+
 // Drives a window's first placement: Begin at its first showing, and
 // WindowEvent for each of its events afterwards.
 class TFirstPlacement {
@@ -142,7 +154,9 @@ public:
     // Centres the window and goes on placing it until its place is settled.
     void Begin(QWidget* window);
     // An event that the window has handled: places the window again while
-    // its place is not settled, or ends the placement.
+    // its place is not settled, or ends the placement. Once settled with
+    // its frame still to come (FrameStillToCome), the frame told
+    // (FrameToldEvent) places it once more.
     void WindowEvent(QWidget* window, const QEvent* event);
     bool Placing() const { return m_placing; }
     // Whether a move to `position`, or a resize to `size`, is one the
@@ -153,6 +167,7 @@ public:
 private:
     void place(QWidget* window);
     bool m_placing = false;
+    bool m_frameToCome = false; // settled, but the frame is still to be told
     bool m_inPlace = false; // placing now: the events that causes are the program's
     QList<QRect> m_asked;   // every own rectangle the placement gave the window
 };

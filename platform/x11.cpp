@@ -81,6 +81,20 @@ bool X11Mapped(const TX11Window& x11) {
     return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
 }
 
+std::optional<xcb_window_t> X11PropertyChanged(const void* event, const char* name) {
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    if (!generic || (generic->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return std::nullopt;
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                              : nullptr;
+    if (!x11 || !x11->connection())
+        return std::nullopt;
+    const auto* notify = static_cast<const xcb_property_notify_event_t*>(event);
+    if (notify->atom != X11Atom(x11->connection(), name))
+        return std::nullopt;
+    return notify->window;
+}
+
 bool X11ManagerSupports(const TX11Window& x11, const char* hint) {
     const std::optional<xcb_window_t> root = X11Root(x11);
     if (!root)

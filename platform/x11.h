@@ -43,6 +43,11 @@ std::optional<xcb_window_t> X11Root(const TX11Window& x11);
 // frame that is not shown yet).
 bool X11Mapped(const TX11Window& x11);
 
+// The window whose property of that name the X event (an
+// xcb_generic_event_t of the application's connection) sets, changes or
+// deletes; none for any other event.
+std::optional<xcb_window_t> X11PropertyChanged(const void* event, const char* name);
+
 // Whether a window manager runs on the window's screen that lists the hint
 // among those it supports (_NET_SUPPORTED). A window manager that keeps to
 // these hints names a window of its own on the root window, which names

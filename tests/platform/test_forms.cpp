@@ -305,3 +305,45 @@ TEST(CenterOnPrimaryScreen, CentresAWindowOfFixedSizeAtThatSizeWhateverSizeIsRep
             << reported.width() << "x" << reported.height();
     }
 }
+
+TEST(FrameStillToCome, OnlyForAnActiveWindowSettledUnframedUnderAManagerThatTellsFrames) {
+    struct Case {
+        const char* what;
+        TPlacementStep step;
+        bool toCome;
+    } cases[] = {
+        {"active, on the screen, the frame still to be told", {false, true, true, true, false}, true},
+        {"active and framed", {true, true, true, true, false}, false},
+        {"active, no frame will be told", {false, true, true, false, false}, false},
+        {"active before it was on the screen", {false, true, false, true, false}, false},
+        {"moved by someone else", {false, true, true, true, true}, false},
+        {"not settled", {false, false, true, true, false}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FrameStillToCome(c.step), c.toCome) << c.what;
+}
+
+// Some window managers make a window active before they tell its frame: the
+// placement is settled then, and the frame, once told, places the window
+// once more; until then nothing else does.
+TEST(TFirstPlacement, AWindowActiveBeforeItsFrameIsToldIsPlacedAgainWhenItIs) {
+    QWidget window(nullptr, Qt::FramelessWindowHint); // no frame yet
+    window.resize(300, 120);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TFirstPlacement placement;
+    placement.Begin(&window);
+    ASSERT_FALSE(placement.Placing());
+    const QRect centred = window.geometry();
+
+    window.move(0, 0);
+    QMoveEvent moved(QPoint(0, 0), centred.topLeft());
+    placement.WindowEvent(&window, &moved);
+    EXPECT_EQ(window.pos(), QPoint(0, 0));
+
+    QEvent told(FrameToldEvent());
+    placement.WindowEvent(&window, &told);
+    EXPECT_EQ(window.geometry(), centred);
+    EXPECT_FALSE(placement.Placing());
+}
