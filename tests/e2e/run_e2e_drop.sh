@@ -15,9 +15,9 @@
 # with Enter, pressed to whichever window has the keyboard. Then, at once
 # and without a click, a name is typed and Enter pressed: the keyboard must
 # be back in the main window's search field, so the search runs and the
-# window's caption becomes the dropped file's product. Both boxes must belong to the main
-# window. Esc twice then ends the program, which stores the dropped file's
-# path.
+# window's caption becomes the dropped file's product. Both boxes must
+# belong to the main window. Esc twice then ends the program, which stores
+# the dropped file's path.
 #
 # A manager that is not installed is left out, with a line saying so; the
 # scenario is skipped only when no run could be made.
