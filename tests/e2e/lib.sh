@@ -94,6 +94,29 @@ search() {
   await_window "$caption" >/dev/null
 }
 
+# Waits up to 5 seconds for the caption of the main window (its id in the
+# scenario's `main`) to match the pattern; fails with what was being done
+# otherwise.
+await_caption() {
+  local pattern=$1 what=$2 deadline=$((SECONDS + 5)) caption=""
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    caption=$(xdotool getwindowname "$main" 2>/dev/null)
+    [[ $caption =~ $pattern ]] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "$what: the program ended"
+    sleep 0.1
+  done
+  fail "$what: the caption is '$caption', expected /$pattern/"
+}
+
+# Presses each key in turn where the keyboard is, a moment apart.
+keys() {
+  local key
+  for key in "$@"; do
+    xdotool key "$key" || fail "cannot press $key"
+    sleep 0.3
+  done
+}
+
 # Waits for the program to end by itself, with exit code 0.
 await_end() {
   local waited=0

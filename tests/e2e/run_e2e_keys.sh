@@ -56,19 +56,6 @@ prepare() {
 
 main=""
 
-# Waits up to 5 seconds for the main window's caption to match; fails with
-# what was being done otherwise.
-await_caption() {
-  local pattern=$1 what=$2 deadline=$((SECONDS + 5)) caption=""
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    caption=$(xdotool getwindowname "$main" 2>/dev/null)
-    [[ $caption =~ $pattern ]] && return 0
-    kill -0 "$pid" 2>/dev/null || fail "$what: the program ended"
-    sleep 0.1
-  done
-  fail "$what: the caption is '$caption', expected /$pattern/"
-}
-
 # A left click at a place of the main window, from its own top left corner.
 click_at() {
   xdotool mousemove --window "$main" "$1" "$2" click 1 || fail "cannot click at $1,$2"
@@ -83,14 +70,6 @@ type_and_enter() {
 
 line_y() {
   echo $((LINE0_Y + LINE_HEIGHT * $1))
-}
-
-keys() {
-  local key
-  for key in "$@"; do
-    xdotool key "$key" || fail "cannot press $key"
-    sleep 0.3
-  done
 }
 
 # Out of the menu with Esc: after its drop-down, and after Alt alone. The

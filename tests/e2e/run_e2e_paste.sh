@@ -65,30 +65,11 @@ copy_to() {
   done
 }
 
-await_caption() {
-  local pattern=$1 what=$2 deadline=$((SECONDS + 5)) caption=""
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    caption=$(xdotool getwindowname "$main" 2>/dev/null)
-    [[ $caption =~ $pattern ]] && return 0
-    kill -0 "$pid" 2>/dev/null || fail "$what: the program ended"
-    sleep 0.1
-  done
-  fail "$what: the caption is '$caption', expected /$pattern/"
-}
-
 # A click of button $1 into the search field.
 click_field() {
   xdotool mousemove --window "$main" "$FIELD_X" "$FIELD_Y" click "$1" ||
     fail "cannot click into the search field"
   sleep 0.3
-}
-
-keys() {
-  local key
-  for key in "$@"; do
-    xdotool key "$key" || fail "cannot press $key"
-    sleep 0.3
-  done
 }
 
 scenario() {

@@ -1,10 +1,10 @@
 #include "program_folder.h"
 
+#include "drag_and_drop.h"
 #include "kv32_ini.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDropEvent>
 #include <QMimeData>
 #include <QWidget>
 #include <QWindow>
@@ -82,17 +82,7 @@ bool DropFiles(QWidget* window, QWidget* over, const QStringList& paths) {
     for (const QString& path : paths)
         urls << QUrl::fromLocalFile(path);
     data.setUrls(urls);
-    QWindow* handle = window->windowHandle();
-    const QPoint at = over->mapTo(window, QPoint(20, 20));
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(handle, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    move.setAccepted(enter.isAccepted());
-    move.setDropAction(enter.dropAction());
-    QCoreApplication::sendEvent(handle, &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    if (move.isAccepted())
-        QCoreApplication::sendEvent(handle, &drop);
+    const bool dropped = DragAndDrop(window, over->mapTo(window, QPoint(20, 20)), &data);
     QCoreApplication::processEvents();
-    return move.isAccepted() && drop.isAccepted();
+    return dropped;
 }

@@ -1,8 +1,8 @@
+#include "drag_and_drop.h"
 #include "jvdragdrop.h"
 #include "qt_printers.h"
 
 #include <QDir>
-#include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -12,21 +12,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-// Drags the data onto the window at pos and drops it, the way the desktop's
-// drag does: through the window, to the widget under the point.
 bool dropOn(QWidget& window, const QPoint& pos, QMimeData* data) {
-    QWindow* handle = window.windowHandle();
-    QDragEnterEvent enter(pos, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(handle, &enter);
-    QDragMoveEvent move(pos, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
-    move.setAccepted(enter.isAccepted());
-    move.setDropAction(enter.dropAction());
-    QCoreApplication::sendEvent(handle, &move);
-    if (!move.isAccepted())
-        return false;
-    QDropEvent drop(pos, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(handle, &drop);
-    return drop.isAccepted();
+    return DragAndDrop(&window, pos, data, Qt::CopyAction | Qt::MoveAction);
 }
 
 struct Window {

@@ -1,9 +1,9 @@
+#include "drag_and_drop.h"
 #include "labelededit.h"
 #include "qt_printers.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDropEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -316,18 +316,7 @@ void ClickMenuEntry(const QString& entry) {
 bool DropText(QWidget& window, const QPoint& at, const QString& text) {
     QMimeData data;
     data.setText(text);
-    QWindow* handle = window.windowHandle();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(handle, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    move.setAccepted(enter.isAccepted());
-    move.setDropAction(enter.dropAction());
-    QCoreApplication::sendEvent(handle, &move);
-    if (!move.isAccepted())
-        return false;
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(handle, &drop);
-    return drop.isAccepted();
+    return DragAndDrop(&window, at, &data);
 }
 } // namespace
 
