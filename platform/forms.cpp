@@ -28,9 +28,10 @@ const QSize kLeastClientSize(1, 1);
 #ifdef CIS_X11
 // Tells a window of the program, by a FrameToldEvent, each time the window
 // manager sets its frame extents. Qt keeps no account of them that a
-// window could follow.
-class TFrameExtentsWatch : public QAbstractNativeEventFilter {
+// window could follow. It belongs to the application, and goes with it.
+class TFrameExtentsWatch : public QObject, public QAbstractNativeEventFilter {
 public:
+    using QObject::QObject;
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "xcb_generic_event_t")
             return false;
@@ -47,11 +48,11 @@ public:
 
 // Starts the watch, once for the application.
 void WatchFrameExtents() {
-    static bool watching = false;
-    if (watching || !qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+    static QPointer<TFrameExtentsWatch> watch;
+    if (watch || !qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    watching = true;
-    qGuiApp->installNativeEventFilter(new TFrameExtentsWatch);
+    watch = new TFrameExtentsWatch(qGuiApp);
+    qGuiApp->installNativeEventFilter(watch);
 }
 
 // The frame extents that the X11 window manager has published for the
