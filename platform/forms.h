@@ -1,8 +1,8 @@
 // Window helpers shared by the program's windows.
 #pragma once
 
-#include <QList>
 #include <QEvent>
+#include <QList>
 #include <QMainWindow>
 #include <QMargins>
 #include <QPointer>
@@ -138,8 +138,8 @@ bool PlacementSettled(const TPlacementStep& step);
 // Whether a window whose place is settled has its frame still to come: it
 // was settled as the active window, on the screen and not framed, under a
 // window manager that tells frames. Some managers (fluxbox, on a busy
-// machine) make a window active before they tell its frame; once told, the
-// frame places the window once more.
+// machine) make a window active before they tell its frame; each frame told
+// then places the window again, until one is known.
 bool FrameStillToCome(const TPlacementStep& step);
 
 // The event that a window gets when the window manager tells its frame, or
@@ -155,8 +155,8 @@ public:
     void Begin(QWidget* window);
     // An event that the window has handled: places the window again while
     // its place is not settled, or ends the placement. Once settled with
-    // its frame still to come (FrameStillToCome), the frame told
-    // (FrameToldEvent) places it once more.
+    // its frame still to come (FrameStillToCome), only a frame told
+    // (FrameToldEvent) places it again.
     void WindowEvent(QWidget* window, const QEvent* event);
     bool Placing() const { return m_placing; }
     // Whether a move to `position`, or a resize to `size`, is one the
