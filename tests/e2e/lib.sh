@@ -10,8 +10,9 @@
 # which, run as `script.sh PATH/TO/cisbrowser`, checks the tools, makes the
 # work folder (WORK) with the program folder (PROG: a copy of the program, no
 # settings file), calls the scenario's optional `prepare` function there,
-# and runs `scenario` under xvfb-run. Exit 77 (skipped) when Xvfb, xvfb-run,
-# xauth or xdotool is missing or the server cannot start. Every wait is a
+# and runs `scenario` under a virtual X server of its own (Xvfb, on a
+# display that the server itself chooses free). Exit 77 (skipped) when Xvfb
+# or xdotool is missing or the server cannot start. Every wait is a
 # short poll with a time limit; the program and the server are stopped on
 # every way out.
 set -uo pipefail
@@ -329,10 +330,43 @@ cis_line() {
 # Outside: the tools, the folders, the server.
 # ---------------------------------------------------------------------------
 
+# Starts the virtual X server with a screen of SCREEN_W x SCREEN_H, on a
+# display it chooses free itself (-displayfd: two scenarios started at once
+# never share one), and waits until it takes connections; sets
+# server_display (":N"). Fails when the server ends or does not get ready.
+# The server lives at most `limit` seconds and a minute, should this script
+# be killed before it can stop it.
+xvfb_pid="" server_display=""
+start_server() {
+  local limit=$1 number="" waited
+  timeout -k 5 $((limit + 60)) \
+    Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp \
+    3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for ((waited = 0; waited < WAIT * 10; waited++)); do
+    # The number comes with a line end once the server is ready.
+    if read -r number <"$WORK/display" 2>/dev/null && [[ $number =~ ^[0-9]+$ ]]; then
+      server_display=:$number
+      return 0
+    fi
+    kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+stop_server() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+  fi
+  return 0
+}
+
 e2e_main() {
   if [ "${1:-}" = "--inner" ]; then
     WORK=$2 EXE=$2/prog/cisbrowser PROG=$2/prog INI=$2/prog/cisbrowser.INI
-    # xvfb-run may go on without a server when none could start: ask it.
     if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
       echo "no X server answers on DISPLAY=${DISPLAY:-}" >&2
       exit 1
@@ -348,7 +382,7 @@ e2e_main() {
     exit 2
   fi
   local tool
-  for tool in Xvfb xvfb-run xauth xdotool "${E2E_TOOLS[@]}"; do
+  for tool in Xvfb xdotool "${E2E_TOOLS[@]}"; do
     if ! command -v "$tool" >/dev/null 2>&1; then
       echo "SKIP: $tool is not installed (scripts/deps.sh installs it)"
       exit $SKIP
@@ -358,21 +392,26 @@ e2e_main() {
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/cis_e2e.XXXXXX") || exit 1
   WORK=$(cd "$WORK" && pwd -P)
   PROG=$WORK/prog EXE=$WORK/prog/cisbrowser INI=$WORK/prog/cisbrowser.INI
-  trap 'rm -rf "$WORK"' EXIT
+  trap 'stop_server; rm -rf "$WORK"' EXIT
   mkdir -p "$PROG"
   cp "$1" "$EXE" || exit 1
   if declare -F prepare >/dev/null; then
     prepare || exit 1
   fi
 
-  # The whole scenario within a time limit; timeout stops the server, the
-  # program and the scenario together.
+  # The whole scenario within a time limit; timeout stops the program and
+  # the scenario together, and the server goes afterwards.
   local limit=${E2E_LIMIT:-$((WAIT * 8))} code
-  timeout -k 5 "$limit" xvfb-run -a -s "-screen 0 ${SCREEN_W}x${SCREEN_H}x24 -nolisten tcp" \
-    env LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC bash "$0" --inner "$WORK"
+  if ! start_server "$limit"; then
+    echo "SKIP: the virtual X server (Xvfb) could not start: $(cat "$WORK/xvfb.log")"
+    exit $SKIP
+  fi
+  timeout -k 5 "$limit" env DISPLAY="$server_display" LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC \
+    bash "$0" --inner "$WORK"
   code=$?
+  stop_server
   if [ ! -e "$WORK/server-started" ]; then
-    echo "SKIP: the virtual X server (Xvfb through xvfb-run) could not start (exit code $code)"
+    echo "SKIP: the virtual X server (Xvfb) did not answer on $server_display (exit code $code)"
     exit $SKIP
   fi
   if [ "$code" -eq 124 ]; then
