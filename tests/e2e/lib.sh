@@ -53,6 +53,7 @@ fail() {
   cat "$WORK/program.log" >&2 2>/dev/null
   echo "--- $INI" >&2
   cat "$INI" >&2 2>/dev/null || echo "(none)" >&2
+  server_report >&2
   exit 1
 }
 
@@ -336,11 +337,19 @@ cis_line() {
 # server_display (":N"). Fails when the server ends or does not get ready.
 # The server lives at most `limit` seconds and a minute, should this script
 # be killed before it can stop it.
+#
+# -noreset: an X server resets whenever its last client leaves, and a client
+# that connects while it resets is closed before its connection is set up
+# ("could not connect to display"). Without a window manager a scenario has
+# such moments, between one program's end and the next program's start
+# while its polling clients come and go; a server that never resets keeps
+# every connection.
 xvfb_pid="" server_display=""
 start_server() {
   local limit=$1 number="" waited
+  : >"$WORK/display"
   timeout -k 5 $((limit + 60)) \
-    Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp \
+    Xvfb -displayfd 3 -noreset -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp \
     3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for ((waited = 0; waited < WAIT * 10; waited++)); do
@@ -355,6 +364,20 @@ start_server() {
   return 1
 }
 
+# With a failure: whether the X server is still running and answering, and
+# its own log, to tell a server fault from a program fault.
+server_report() {
+  local state="running" answer="answers"
+  [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null && state="ended"
+  timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 || answer="does not answer"
+  echo "--- the X server on ${DISPLAY:-?}: $state, $answer; its log:"
+  if [ -s "$WORK/xvfb.log" ]; then
+    tail -n 40 "$WORK/xvfb.log"
+  else
+    echo "(empty)"
+  fi
+}
+
 stop_server() {
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null
@@ -367,6 +390,7 @@ stop_server() {
 e2e_main() {
   if [ "${1:-}" = "--inner" ]; then
     WORK=$2 EXE=$2/prog/cisbrowser PROG=$2/prog INI=$2/prog/cisbrowser.INI
+    xvfb_pid=${E2E_SERVER_PID:-}
     if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
       echo "no X server answers on DISPLAY=${DISPLAY:-}" >&2
       exit 1
@@ -407,15 +431,16 @@ e2e_main() {
     exit $SKIP
   fi
   timeout -k 5 "$limit" env DISPLAY="$server_display" LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC \
-    bash "$0" --inner "$WORK"
+    E2E_SERVER_PID="$xvfb_pid" bash "$0" --inner "$WORK"
   code=$?
+  if [ "$code" -eq 124 ]; then
+    echo "FAIL: the scenario took longer than ${limit}s" >&2
+    DISPLAY=$server_display server_report >&2
+  fi
   stop_server
   if [ ! -e "$WORK/server-started" ]; then
     echo "SKIP: the virtual X server (Xvfb) did not answer on $server_display (exit code $code)"
     exit $SKIP
-  fi
-  if [ "$code" -eq 124 ]; then
-    echo "FAIL: the scenario took longer than ${limit}s" >&2
   fi
   [ "$code" -eq 0 ] && echo "PASS: $(basename "$0" .sh), the real program under Xvfb"
   exit $code
