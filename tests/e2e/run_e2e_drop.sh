@@ -139,6 +139,7 @@ drop_under() {
   rm -f "$INI" "$PROG/CIS.txt"
   : >"$WORK/program.log"
   start_window_manager "$manager" || return 1
+  [ -n "$wm" ] && watch_active_window
   start_program
   main=$(await_window '^Pharvela - Corvanel') || exit 1
   start_drag_source "$dropped"
@@ -170,15 +171,36 @@ drop_under() {
   [[ $caption =~ ^DOLIPRANE\ 500\ mg ]] ||
     fail "$manager: the search typed after the drop did not run: the caption is '$caption'," \
       "the keyboard is with '$(keyboard_window_name)'; the drag source got:" \
-      "$(grep '^key:' "$WORK/source.log" | tr '\n' ' ')"
+      "$(grep '^key:' "$WORK/source.log" | tr '\n' ' ')"$'\n'"the main window is" \
+      "$(printf '0x%x' "$main"); the windows the window manager made active, in turn:" \
+      $'\n'"$(cat "$WORK/active.log" 2>/dev/null)"
 
   escape_twice_and_await_end
   check_settings "$dropped" >/dev/null || exit 1
   stop_drag_source
+  stop_active_watch
   stop_window_manager
   echo "$manager: dropped, confirmed and informed with Enter; typed at once, the search ran" \
     "('$caption'); ended with 0, CIS.TXT is the dropped file"
 }
+
+# Notes each window that the window manager makes active, in turn, in
+# active.log: with a failure, it tells where the keyboard went.
+active_watch=""
+watch_active_window() {
+  xprop -root -spy _NET_ACTIVE_WINDOW >"$WORK/active.log" 2>&1 &
+  active_watch=$!
+}
+
+stop_active_watch() {
+  if [ -n "$active_watch" ]; then
+    kill "$active_watch" 2>/dev/null
+    wait "$active_watch" 2>/dev/null
+    active_watch=""
+  fi
+  return 0
+}
+extra_cleanup+=(stop_active_watch)
 
 scenario() {
   local manager runs=0
