@@ -82,6 +82,18 @@ start_program() {
   pid=$!
 }
 
+# Stops the background process whose id is in the variable named $1 (none
+# when empty), waits for it and empties the variable.
+stop_process() {
+  local -n process_id=$1
+  if [ -n "$process_id" ]; then
+    kill "$process_id" 2>/dev/null
+    wait "$process_id" 2>/dev/null
+    process_id=""
+  fi
+  return 0
+}
+
 # Gives the window the keyboard focus.
 focus() {
   timeout "$WAIT" xdotool windowfocus --sync "$1" || fail "cannot focus window $1"
@@ -379,12 +391,7 @@ server_report() {
 }
 
 stop_server() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
-  fi
-  return 0
+  stop_process xvfb_pid
 }
 
 e2e_main() {

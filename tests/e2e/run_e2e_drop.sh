@@ -44,12 +44,7 @@ prepare() {
 source_pid=""
 
 stop_drag_source() {
-  if [ -n "$source_pid" ]; then
-    kill "$source_pid" 2>/dev/null
-    wait "$source_pid" 2>/dev/null
-    source_pid=""
-  fi
-  return 0
+  stop_process source_pid
 }
 extra_cleanup+=(stop_drag_source)
 
@@ -193,12 +188,7 @@ watch_active_window() {
 }
 
 stop_active_watch() {
-  if [ -n "$active_watch" ]; then
-    kill "$active_watch" 2>/dev/null
-    wait "$active_watch" 2>/dev/null
-    active_watch=""
-  fi
-  return 0
+  stop_process active_watch
 }
 extra_cleanup+=(stop_active_watch)
 

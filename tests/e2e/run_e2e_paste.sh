@@ -41,12 +41,7 @@ main=""
 owner=""  # the xclip that owns the clipboard or the selection
 
 stop_owner() {
-  if [ -n "$owner" ]; then
-    kill "$owner" 2>/dev/null
-    wait "$owner" 2>/dev/null
-    owner=""
-  fi
-  return 0
+  stop_process owner
 }
 extra_cleanup+=(stop_owner)
 
