@@ -41,12 +41,17 @@ prepare() {
   } >"$WORK/$DROPPED_DIR/CIS.txt"
 }
 
-source_pid=""
+source_pid=""  # the drag source
+extra_cleanup+=("stop_process source_pid")
 
-stop_drag_source() {
-  stop_process source_pid
+# Notes each window that the window manager makes active, in turn, in
+# active.log: with a failure, it tells where the keyboard went.
+active_watch=""
+watch_active_window() {
+  xprop -root -spy _NET_ACTIVE_WINDOW >"$WORK/active.log" 2>&1 &
+  active_watch=$!
 }
-extra_cleanup+=(stop_drag_source)
+extra_cleanup+=("stop_process active_watch")
 
 # The window that has the keyboard: the active window under a window
 # manager, the X input focus without one.
@@ -131,7 +136,7 @@ keyboard_window_name() {
 # file or settings. Returns 1 when that manager is not installed.
 drop_under() {
   local manager=$1 dropped="$WORK/$DROPPED_DIR/CIS.txt" main X Y WIDTH HEIGHT
-  rm -f "$INI" "$PROG/CIS.txt"
+  rm -f "$INI" "$PROG/CIS.txt" "$WORK/active.log"
   : >"$WORK/program.log"
   start_window_manager "$manager" || return 1
   [ -n "$wm" ] && watch_active_window
@@ -172,25 +177,12 @@ drop_under() {
 
   escape_twice_and_await_end
   check_settings "$dropped" >/dev/null || exit 1
-  stop_drag_source
-  stop_active_watch
+  stop_process source_pid
+  stop_process active_watch
   stop_window_manager
   echo "$manager: dropped, confirmed and informed with Enter; typed at once, the search ran" \
     "('$caption'); ended with 0, CIS.TXT is the dropped file"
 }
-
-# Notes each window that the window manager makes active, in turn, in
-# active.log: with a failure, it tells where the keyboard went.
-active_watch=""
-watch_active_window() {
-  xprop -root -spy _NET_ACTIVE_WINDOW >"$WORK/active.log" 2>&1 &
-  active_watch=$!
-}
-
-stop_active_watch() {
-  stop_process active_watch
-}
-extra_cleanup+=(stop_active_watch)
 
 scenario() {
   local manager runs=0

@@ -40,16 +40,13 @@ prepare() {
 main=""
 owner=""  # the xclip that owns the clipboard or the selection
 
-stop_owner() {
-  stop_process owner
-}
-extra_cleanup+=(stop_owner)
+extra_cleanup+=("stop_process owner")
 
 # Puts the text (printf's format) on the X selection $1 (clipboard or
 # primary), owned by xclip until the next text.
 copy_to() {
   local selection=$1 text=$2 deadline
-  stop_owner
+  stop_process owner
   # shellcheck disable=SC2059  # the text is a format: \r and \n
   printf "$text" | xclip -quiet -selection "$selection" >/dev/null 2>&1 &
   owner=$!
@@ -100,7 +97,7 @@ scenario() {
   echo "pasted by Ctrl+V, Shift+Insert, the field's menu and a middle click: each searched" \
     "for its first line"
 
-  stop_owner
+  stop_process owner
   escape_twice_and_await_end
   check_settings "$PROG/cis.txt" >/dev/null || exit 1
   echo "ended with 0"
