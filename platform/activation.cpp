@@ -95,3 +95,22 @@ void ActivateForUser(QWidget* widget) {
 #endif
     window->activateWindow();
 }
+
+void HandKeyboardTo(QWidget* widget) {
+#ifdef CIS_X11
+    QWidget* window = widget ? widget->window() : nullptr;
+    if (!window || !window->isVisible() || window->isMinimized())
+        return;
+    const std::optional<TX11Window> x11 = X11Window(window);
+    // The X server refuses the focus to a window that is not viewable.
+    if (!x11 || !X11Viewable(*x11))
+        return;
+    // With the time of the key or click that answered the box: the server
+    // keeps a later change of the focus, by the window manager among others.
+    xcb_set_input_focus(x11->connection, XCB_INPUT_FOCUS_PARENT, x11->window,
+                        xcb_timestamp_t(LastUserInputTime()));
+    xcb_flush(x11->connection);
+#else
+    Q_UNUSED(widget);
+#endif
+}

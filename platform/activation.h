@@ -28,3 +28,12 @@ quint64 LastUserInputTime();
 // activated as Qt does it. Nothing happens for a window that is not shown
 // or is minimised.
 void ActivateForUser(QWidget* window);
+
+// Gives the keyboard straight to the window, from another window of the
+// program that has it now and is about to go (a box being answered). Under
+// X11 the input focus moves at once, as a program may move it between its
+// own windows while it has it; the window manager's own change of the
+// active window may come a moment later, and the keys the person types
+// meanwhile would otherwise be lost. Nothing happens elsewhere (no X11, a
+// window that is not shown or is minimised).
+void HandKeyboardTo(QWidget* window);

@@ -40,7 +40,9 @@ QPointer<QWidget>& mainForm() {
 // whichever program had it before the box came (icewm: after a drop, the
 // file manager the file came from), and the person's next keys would go
 // there. The owner is therefore made active through the window manager, as
-// the answer to the person's key or click in the box.
+// the answer to the person's key or click in the box. And a busy window
+// manager may take a moment to do either: the box hands the keyboard to its
+// owner itself as it goes, so that the keys typed meanwhile reach the owner.
 class TOwnedMessageBox : public QMessageBox {
 public:
     explicit TOwnedMessageBox(QWidget* owner) : m_owner(owner) {}
@@ -54,8 +56,11 @@ public:
 
     void setVisible(bool visible) override {
         // Every answer hides the box, which then is no longer active.
-        if (!visible && isVisible())
+        if (!visible && isVisible()) {
             m_answeredActive = isActiveWindow();
+            if (m_answeredActive)
+                HandKeyboardTo(m_owner);
+        }
         QMessageBox::setVisible(visible);
     }
 

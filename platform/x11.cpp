@@ -14,6 +14,16 @@ namespace {
 
 template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
+// The window's map state on the X server; none when the window is gone.
+std::optional<std::uint8_t> MapState(const TX11Window& x11) {
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(
+            x11.connection, xcb_get_window_attributes(x11.connection, x11.window), nullptr),
+        &std::free);
+    if (!attributes)
+        return std::nullopt;
+    return attributes->map_state;
+}
 } // namespace
 
 std::optional<TX11Window> X11Window(const QWidget* widget) {
@@ -74,11 +84,12 @@ std::optional<xcb_window_t> X11Root(const TX11Window& x11) {
 }
 
 bool X11Mapped(const TX11Window& x11) {
-    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(
-            x11.connection, xcb_get_window_attributes(x11.connection, x11.window), nullptr),
-        &std::free);
-    return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    const std::optional<std::uint8_t> state = MapState(x11);
+    return state && *state != XCB_MAP_STATE_UNMAPPED;
+}
+
+bool X11Viewable(const TX11Window& x11) {
+    return MapState(x11) == std::optional<std::uint8_t>(XCB_MAP_STATE_VIEWABLE);
 }
 
 std::optional<xcb_window_t> X11PropertyChanged(const void* event, const char* name) {

@@ -43,6 +43,9 @@ std::optional<xcb_window_t> X11Root(const TX11Window& x11);
 // frame that is not shown yet).
 bool X11Mapped(const TX11Window& x11);
 
+// Whether the window is viewable: mapped, and so are all its ancestors.
+bool X11Viewable(const TX11Window& x11);
+
 // The window whose property of that name the X event (an
 // xcb_generic_event_t of the application's connection) sets, changes or
 // deletes; none for any other event.

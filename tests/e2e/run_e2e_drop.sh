@@ -19,6 +19,11 @@
 # belong to the main window. Esc twice then ends the program, which stores
 # the dropped file's path.
 #
+# With E2E_HOLD_MANAGER=1 the window manager is held still (stopped) from
+# just before "Informations" is answered until the search has run, as a
+# manager too busy to act for a moment: the keys typed meanwhile must reach
+# the main window all the same.
+#
 # A manager that is not installed is left out, with a line saying so; the
 # scenario is skipped only when no run could be made.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -52,6 +57,23 @@ watch_active_window() {
   active_watch=$!
 }
 extra_cleanup+=("stop_process active_watch")
+
+# With E2E_HOLD_MANAGER set, stops the running window manager (none: nothing
+# to hold) until release_manager; a held manager is set going again on every
+# way out.
+held=""
+hold_manager() {
+  if [ -n "${E2E_HOLD_MANAGER:-}" ] && [ -n "$wm" ]; then
+    kill -STOP "$wm" && held=$wm
+  fi
+  return 0
+}
+release_manager() {
+  [ -n "$held" ] && kill -CONT "$held" 2>/dev/null
+  held=""
+  return 0
+}
+extra_cleanup+=("release_manager")
 
 # The window that has the keyboard: the active window under a window
 # manager, the X input focus without one.
@@ -126,6 +148,17 @@ owner_of() {
   xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | grep -oE '0x[0-9a-f]+$'
 }
 
+# Waits until window $1 has the keyboard; fails with $2 and where the
+# keyboard is otherwise.
+await_keyboard() {
+  local deadline=$((SECONDS + WAIT))
+  until [ "$(keyboard_window)" = "$1" ]; do
+    [ "$SECONDS" -lt "$deadline" ] ||
+      fail "$2: the keyboard is with '$(keyboard_window_name)', not the main window"
+    sleep 0.1
+  done
+}
+
 # The name of the window that has the keyboard.
 keyboard_window_name() {
   local id
@@ -155,6 +188,7 @@ drop_under() {
     [ "$(owner_of "$box")" = "$(printf '0x%x' "$main")" ] ||
       fail "$manager: the box '$caption' does not belong to the main window"
     await_centred "$manager: the box '$caption'" "$box" >/dev/null
+    [ "$caption" = Informations ] && hold_manager
     xdotool key Return || fail "cannot press Enter"
   done
 
@@ -174,6 +208,14 @@ drop_under() {
       "$(grep '^key:' "$WORK/source.log" | tr '\n' ' ')"$'\n'"the main window is" \
       "$(printf '0x%x' "$main"); the windows the window manager made active, in turn:" \
       $'\n'"$(cat "$WORK/active.log" 2>/dev/null)"
+  local still=""
+  if [ -n "$held" ]; then
+    still="; the window manager held still meanwhile"
+    release_manager
+    # The manager now does what it held back (icewm: the keyboard to the
+    # drag source, then to the main window at the program's request).
+    await_keyboard "$main" "$manager, once it went on"
+  fi
 
   escape_twice_and_await_end
   check_settings "$dropped" >/dev/null || exit 1
@@ -181,7 +223,7 @@ drop_under() {
   stop_process active_watch
   stop_window_manager
   echo "$manager: dropped, confirmed and informed with Enter; typed at once, the search ran" \
-    "('$caption'); ended with 0, CIS.TXT is the dropped file"
+    "('$caption')$still; ended with 0, CIS.TXT is the dropped file"
 }
 
 scenario() {
